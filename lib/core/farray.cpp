@@ -1,8 +1,10 @@
 #include "core/farray.hpp"
 
+#include "core/os_memory.hpp"
 #include "core/zeroed_allocator.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,13 @@ namespace {
 // whole large pages and advised onto them.
 constexpr std::size_t map_min = std::size_t{1} << 20;
 constexpr std::size_t large_min = std::size_t{4} << 20;
+// Blocks from map_min up to heap_max may come from the C heap instead: a step run again and
+// again in one process then has the heap hand it the storage its last run gave back, pages
+// touched already, instead of new pages mapped (and faulted in) each time. Outside a
+// reuse_scope they always do; under one only while the heap blocks of these sizes given back
+// since the heap's free storage last went back to the system (return_free_heap) hold the
+// block: where the heap has none, the scope's kept blocks serve its takes with fewer new pages.
+constexpr std::size_t heap_max = std::size_t{4} << 20;
 constexpr std::size_t small_page = std::size_t{1} << 12;
 constexpr std::size_t large_page = std::size_t{1} << 21;
 
@@ -152,7 +161,7 @@ std::size_t capacity_for(std::size_t bytes) {
 
 bool mapped(std::size_t bytes) {
 #if defined(__linux__)
-  return bytes >= map_min;
+  return bytes >= heap_max;
 #else
   (void)bytes;
   return false;
@@ -173,10 +182,58 @@ namespace {
 constexpr int MADV_POPULATE_WRITE = 23;
 #endif
 
+// The heap blocks of mapping size in use, the only blocks of that size that go back to the
+// heap, not to the system. Past the room here, blocks are mapped.
+constexpr std::size_t heap_room = 64;
+std::array<void*, heap_room> heap_taken{};
+std::size_t heap_count = 0;
+// The bytes of such blocks given back to the heap since its free storage last went back to the
+// system, less those taken from it since.
+std::size_t heap_given = 0;
+std::mutex& heap_taken_lock() {
+  static std::mutex m;
+  return m;
+}
+
+// Whether a block of `len` bytes (of mapping size) is to come from the heap.
+bool from_heap(std::size_t len) {
+  if (kept.depth == 0) return true;
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  return heap_given >= len;
+}
+
+// Records a heap block of mapping size; false (and nothing recorded) when there is no room.
+bool note_heap_block(void* p, std::size_t len) noexcept {
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  if (heap_count == heap_room) return false;
+  heap_taken[heap_count++] = p;
+  heap_given -= std::min(heap_given, len);
+  return true;
+}
+
+// True, and the record gone, when p is a heap block of mapping size.
+bool forget_heap_block(void* p, std::size_t len) noexcept {
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  void** const end = heap_taken.data() + heap_count;
+  void** const at = std::find(heap_taken.data(), end, p);
+  if (at == end) return false;
+  *at = *(end - 1);
+  --heap_count;
+  heap_given += len;
+  return true;
+}
+
 // take(), and with `filled` take_filled().
 block take_block(std::size_t bytes, bool zeroed, bool filled) {
   if (bytes == 0) return {};
 #if defined(__linux__)
+  // As long as a mapped one would be, whose size the callers give back.
+  if (const std::size_t len = capacity_for(bytes); bytes >= map_min && bytes < heap_max && from_heap(len)) {
+    if (void* p = zeroed ? std::calloc(len, 1) : std::malloc(len)) {
+      if (note_heap_block(p, len)) return {p, len};
+      std::free(p);
+    }
+  }
   if (bytes >= map_min) {
     if (bytes > std::numeric_limits<std::size_t>::max() - 2 * large_page) throw std::bad_alloc();
     const bool large = bytes >= large_min;
@@ -194,6 +251,11 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
     const std::size_t ask = large ? len + large_page : len;
     void* m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) {
+      // The heap may hold free storage of such blocks given back: its top goes back first.
+      return_free_heap();
+      m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
     if (m == MAP_FAILED) throw std::bad_alloc();
     auto* base = static_cast<char*>(m);
     if (large) {
@@ -235,6 +297,10 @@ block take_filled(std::size_t bytes) { return take_block(bytes, false, true); }
 void give(block b) noexcept {
   if (b.p == nullptr) return;
 #if defined(__linux__)
+  if (b.bytes >= map_min && b.bytes <= heap_max && forget_heap_block(b.p, b.bytes)) {
+    std::free(b.p);
+    return;
+  }
   if (b.bytes >= map_min) {
     if (kept.depth > 0) {
       try {
@@ -249,6 +315,14 @@ void give(block b) noexcept {
   }
 #endif
   std::free(b.p);
+}
+
+void return_free_heap() {
+  {
+    const std::lock_guard<std::mutex> hold(heap_taken_lock());
+    heap_given = 0;
+  }
+  vz::os::return_free_heap();
 }
 
 }  // namespace vz::array_storage

@@ -1517,7 +1517,7 @@ void clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
   // are given back, and with them the heap storage the analysis freed, before the factorisation
   // takes its store.
   mem_pool::release_spares(11, kept_pool_bytes);
-  vz::os::return_free_heap();
+  vz::array_storage::return_free_heap();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -257,9 +258,12 @@ TEST(ArrayStorage, ABlockTakenFilledHoldsItsPagesAtOnceAndOneForOverwriteEachAtI
   if (!pages_taken_in_at_once()) GTEST_SKIP() << "the system gives pages only at their first write";
   namespace st = vz::array_storage;
   const std::size_t page = 4096, mb = std::size_t{1} << 20;
-  // Mapped on small pages, past whole pages, and on large pages with a tail of small ones.
+  // Mapped on small pages, past whole pages, and on large pages with a tail of small ones (the
+  // blocks below four MB under a scope with no heap blocks given back to hand on).
+  st::return_free_heap();
   for (const std::size_t bytes : {mb, 3 * mb + 5, 9 * mb + page + 1}) {
     SCOPED_TRACE(bytes);
+    const st::reuse_scope scope;
     const std::size_t pages = (bytes + page - 1) / page;
     const st::block plain = st::take(bytes, false);
     EXPECT_EQ(resident_pages(plain.p, bytes), 0U);
@@ -320,6 +324,8 @@ TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
     std::size_t given, asked;
     bool zeroed;
   };
+  // Mapped blocks of every size, none of the heap's to hand on.
+  st::return_free_heap();
   // A large block serving a smaller large request, an equal one, a small-page one; zeroed or not.
   const std::vector<reuse_case> cases = {
       {64 * mb, 8 * mb + 5, true}, {64 * mb, 8 * mb, false}, {6 * mb, 6 * mb, true}, {16 * mb, 2 * mb + 1, true}};
@@ -422,6 +428,7 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #if defined(__linux__)
   namespace st = vz::array_storage;
   const std::size_t mb = std::size_t{1} << 20;
+  st::return_free_heap();  // mapped blocks of 3 MB, none of the heap's to hand on
   const st::reuse_scope scope;
   // Four kept blocks of 3 MB, the first the smallest; a take of 5 MB none of them holds gives
   // back the two smallest (6 MB, its size at least) and keeps the other two.
@@ -444,6 +451,91 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
   EXPECT_TRUE(again.p == given[2].p || again.p == given[3].p);
   st::give(again);
   st::give(big);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWhenItHasSuchBlocksToHandOn) {
+#if defined(__linux__) && defined(__GLIBC__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  // The heap's storage in use, as the C library counts it (its own mappings included).
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const auto all_zero = [](const st::block& b) {
+    const auto* z = static_cast<const unsigned char*>(b.p);
+    return std::count(z, z + b.bytes, 0) == static_cast<std::ptrdiff_t>(b.bytes);
+  };
+  st::return_free_heap();
+  // Outside a scope: the heap, as long as a mapped block would be, and back to it.
+  for (const std::size_t bytes : {mb, 2 * mb + 5, 4 * mb - 1}) {
+    SCOPED_TRACE(bytes);
+    const std::size_t before = heap_in_use();
+    const st::block b = st::take(bytes, false);
+    ASSERT_EQ(b.bytes, st::capacity_for(bytes));
+    EXPECT_GE(heap_in_use(), before + b.bytes);
+    std::memset(b.p, mark, b.bytes);
+    st::give(b);
+    EXPECT_LT(heap_in_use(), before + mb);
+    // A zero block after it is zero, wherever the heap puts it.
+    const st::block z = st::take(bytes, true);
+    EXPECT_TRUE(all_zero(z));
+    st::give(z);
+  }
+  {
+    // Blocks were given back to the heap: it serves the scope's take of their size, and the
+    // block goes back to it, not to the kept ones.
+    const st::reuse_scope scope;
+    const std::size_t before = heap_in_use();
+    const st::block b = st::take(2 * mb, false);
+    EXPECT_GE(heap_in_use(), before + b.bytes);
+    st::give(b);
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    // Once the heap's free storage went back to the system, the scope maps its blocks and
+    // keeps them.
+    st::return_free_heap();
+    const std::size_t now = heap_in_use();
+    const st::block m = st::take(2 * mb, true);
+    EXPECT_LT(heap_in_use(), now + mb);
+    EXPECT_TRUE(all_zero(m));
+    mark_pages(m);
+    st::give(m);
+    EXPECT_EQ(st::kept_bytes(), m.bytes);
+    st::give_back_kept();
+    EXPECT_TRUE(none_mapped(m.p, m.bytes));
+  }
+  // Each goes back to where it came from, whichever side of a scope it is given back on: a heap
+  // block taken outside one and given back under one, a mapped one taken under one and given
+  // back outside.
+  st::return_free_heap();
+  const std::size_t base = heap_in_use();
+  const st::block outside = st::take(3 * mb, false);
+  st::block inside{};
+  {
+    const st::reuse_scope scope;
+    inside = st::take(3 * mb, false);
+    st::give(outside);
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_LT(heap_in_use(), base + mb);
+  }
+  mark_pages(inside);
+  st::give(inside);
+  EXPECT_TRUE(none_mapped(inside.p, inside.bytes));
+  // Past the blocks the heap's record has room for, they are mapped, and all go back.
+  std::vector<st::block> many;
+  for (int k = 0; k < 70; ++k) {
+    many.push_back(st::take(mb, false));
+    std::memset(many.back().p, mark, mb);
+  }
+  const std::size_t taken = heap_in_use() - base;
+  EXPECT_GE(taken, 64 * mb);
+  EXPECT_LT(taken, 66 * mb);
+  for (const st::block& b : many) st::give(b);
+  EXPECT_LT(heap_in_use(), base + mb);
+  st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
 #endif
