@@ -427,6 +427,10 @@ struct analysis {
   // The block form's positions 1 .. form_kept-1: the triangular blocks before the first block
   // the block analyses take, which they neither read nor write over in IRN(NE+1..).
   i32 form_kept = 1;
+  // The row order (loc_col_perm) and the column order (iw_iq) the block analyses find, by
+  // positions of the block form. A triangular block keeps both: loc_col_perm holds the identity
+  // there, which the final structure reads for the rows of every block; iw_iq is read at the
+  // columns of the non-triangular blocks only, and is left as it is at the others.
   zvec loc_col_perm, iw_iq;
   block_plan plan;  // the blocks of the block form, when a whole analysis takes them
   i32 kb = 0;
@@ -502,12 +506,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
       for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
       INFO(5) += above;
     }
-    if (!reusing) {
-      for (i32 j = j1; j <= j2; ++j) {
-        loc_col_perm[static_cast<std::size_t>(j)] = j;
-        iw_iq[static_cast<std::size_t>(j)] = j;
-      }
-    }
+    if (!reusing) std::iota(loc_col_perm.begin() + j1, loc_col_perm.begin() + j2 + 1, j1);
   };
   const auto general = [&](i32 jb, i32 j1, i32 nc) {
     const i32 j2 = j1 + nc - 1;
@@ -601,7 +600,7 @@ void analysis::space_estimates() {
 // permutations and the entry map.
 //
 // The pivot order changes the order of the columns and rows inside the non-triangular blocks
-// only: a triangular block keeps both (loc_col_perm and iw_iq are the identity there), so that
+// only: a triangular block keeps both (loc_col_perm is the identity there), so that
 // its columns keep their starts and their part of the diagonal blocks keeps its positions. The
 // starts the new ones go over, those of a non-triangular block's columns, are taken aside block
 // by block.
@@ -1395,7 +1394,7 @@ void reuse_last(analysis& an) {
     }
   }
   // The block analyses write every position of their work vectors before they read it.
-  // Those the kept analysis left hold the identity order in its triangular blocks, which no
+  // The row order the kept analysis left holds the identity in its triangular blocks, which no
   // later block analysis writes over.
   const bool kept_work = last.lcp_work.size() == static_cast<std::size_t>(n) + 1 &&
                          last.iq_work.size() == static_cast<std::size_t>(n) + 1;

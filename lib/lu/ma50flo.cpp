@@ -532,6 +532,71 @@ void analyze_singularity(std::int32_t m, std::int32_t n, std::int32_t ne, const 
 // The column starts a block analysis was given, in storage kept from one call to the next.
 std::vector<std::int32_t> column_starts_given;
 
+// The pivots of a 2 x 2 block with its four entries, found directly as the elimination finds
+// them: both columns start in the bucket of two entries, column 1 in front, and every entry
+// costs (2 - 1) * (2 - 1). The search takes column 1's eligible entries by ascending rows and
+// keeps the first of those with the largest ratio to the column's largest magnitude, which is
+// 1; column 2's entries, whose ratios are at most 1, cannot displace it. Its other row then
+// pivots in column 2, on the value the column update leaves there. False, with nothing
+// written, when the block falls outside that case: a row out of range or twice in a column, a
+// value that is not finite, a column without a nonzero, or a second pivot that is zero or not
+// finite (a singular block, which the elimination reports).
+bool two_by_two_pivots(const float* a, const std::int32_t* irn, const std::int32_t* starts, float u,
+                       std::int32_t iblock, std::int32_t* ip, std::int32_t* iq, std::int32_t& np) {
+  if (starts[0] != 1 || starts[1] != 3) return false;
+  // Column c's values by ascending rows: v[c][0] in row 1, v[c][1] in row 2.
+  float v[2][2];
+  for (int c = 0; c < 2; ++c) {
+    const std::int32_t p = 2 * c;
+    const std::int32_t r0 = irn[p], r1 = irn[p + 1];
+    if (!((r0 == 1 && r1 == 2) || (r0 == 2 && r1 == 1))) return false;
+    v[c][r0 - 1] = a[p];
+    v[c][r1 - 1] = a[p + 1];
+  }
+  for (const auto& col : v)
+    for (const float x : col)
+      if (!std::isfinite(x)) return false;
+  const float mx1 = std::max(std::max(0.0f, std::fabs(v[0][0])), std::fabs(v[0][1]));
+  const float mx2 = std::max(std::max(0.0f, std::fabs(v[1][0])), std::fabs(v[1][1]));
+  if (!(mx1 > 0.0f) || !(mx2 > 0.0f)) return false;
+  // The first pivot, in column 1 (the rule of the bucket search for equal costs).
+  const float um = u * mx1;
+  const float limit = std::isnan(um) ? 0.0f : std::max(0.0f, um);
+  std::int32_t row = 0;
+  float best = 0.0f;
+  for (std::int32_t r = 1; r <= 2; ++r) {
+    const float x = std::fabs(v[0][r - 1]);
+    if (x < limit) continue;
+    const float ratio = x / mx1;
+    if (row != 0 && best >= ratio) continue;
+    row = r;
+    best = ratio;
+  }
+  if (row == 0) return false;
+  // Column 2 after the update by the pivot: its entry in the other row.
+  const std::int32_t other = 3 - row;
+  const float amult = -v[1][row - 1] / v[0][row - 1];
+  const float rest = v[1][other - 1] + v[0][other - 1] * amult;
+  if (!std::isfinite(rest) || rest == 0.0f) return false;
+  pivot_save& ps = pivs(iblock);
+  ps.ipiv.allocate({2});
+  ps.jpiv.allocate({2});
+  ps.nselect = 2;
+  ps.ipiv(1) = row;
+  ps.jpiv(1) = 1;
+  ps.ipiv(2) = other;
+  ps.jpiv(2) = 2;
+  ip[row - 1] = 1;
+  ip[other - 1] = 2;
+  iq[0] = 1;
+  iq[1] = 2;
+  np = 2;
+  // The entries of the pivot rows and columns as the elimination counts them: 2 + 2 - 1 for
+  // the first pivot, 1 + 1 - 1 for the second.
+  sparse_factor_entries = 4;
+  return true;
+}
+
 }  // namespace
 
 void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
@@ -553,9 +618,11 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
   std::int32_t nnum_sing = 0;
   if (lu_reuse_u < 0.0f) lu_reuse_u = u;
   sparse_factor_entries = 0;
-  if (!attempt_reuse || !replay_saved_pivots_first ||
-      !replay_saved_pivots(m, n, ne, a.data(), irn.data(), iq_save.data(), pivs(iblock),
-                           ip.data(), iq.data(), np)) {
+  const bool direct = !attempt_reuse && two_by_two_directly && m == 2 && n == 2 && ne == 4 &&
+                      two_by_two_pivots(a.data(), irn.data(), iq_save.data(), u, iblock, ip.data(), iq.data(), np);
+  if (!direct && (!attempt_reuse || !replay_saved_pivots_first ||
+                  !replay_saved_pivots(m, n, ne, a.data(), irn.data(), iq_save.data(), pivs(iblock),
+                                       ip.data(), iq.data(), np))) {
     elimination el;
     el.m = m;
     el.n = n;

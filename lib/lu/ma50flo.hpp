@@ -108,6 +108,10 @@ inline std::int32_t nto_sing = 0;
 // On (the default): a block analysed with reuse on is first replayed; off: every block goes
 // through the full analysis. Both give the same results; the switch exists for comparisons.
 inline bool replay_saved_pivots_first = true;
+// On (the default): a 2 x 2 block with four entries, analysed afresh, has its pivots found
+// directly instead of by the elimination (which still takes the blocks outside the direct
+// case). Both give the same results; the switch exists for comparisons.
+inline bool two_by_two_directly = true;
 
 // Pivot order of one block held by columns (a, irn: ne entries; iq: column starts on entry,
 // column order on return; ip: row order on return; np: sparse pivots chosen). info has 7

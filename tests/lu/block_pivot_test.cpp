@@ -751,3 +751,148 @@ TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
   }
   ma50flo_methods::column_update_in_vectors = saved;
 }
+
+namespace {
+
+// Everything one block analysis of a 2 x 2 block gives back or leaves behind.
+struct TwoByTwoOutcome {
+  std::vector<std::int32_t> ip, iq, info, saved_rows, saved_cols, lindepj;
+  std::int32_t np = 0, nselect = 0, singular_j = 0, nto_sing = 0;
+  std::uint32_t rinfo = 0;
+  std::int64_t block_space = 0;
+  bool reuse_after = false, lindepj_set = false;
+  bool operator==(const TwoByTwoOutcome&) const = default;
+};
+
+// Column c (0-based) of the block holds v[c][0] in row 1 and v[c][1] in row 2; `down` stores a
+// column's row 2 before its row 1.
+TwoByTwoOutcome analyse_two_by_two(const float (&v)[2][2], const bool (&down)[2], float u, bool directly) {
+  std::vector<float> a;
+  std::vector<std::int32_t> irn;
+  std::int32_t iq[3] = {1, 3, 0};
+  for (int c = 0; c < 2; ++c) {
+    for (int k = 0; k < 2; ++k) {
+      const int r = down[c] ? 1 - k : k;
+      a.push_back(v[c][r]);
+      irn.push_back(r + 1);
+    }
+  }
+  a.push_back(0.0f);
+  irn.push_back(0);
+  float cntl[4] = {0.4f, u, 0.0f, 0.0f};
+  std::int32_t icntl[7] = {0, 0, 0, 3, 128, 0, 0};
+  TwoByTwoOutcome o;
+  o.ip.assign(3, 0);
+  o.info.assign(7, -99);
+  float rinfo = 0.0f;
+  vz::farray<std::int32_t> lindepj;
+  m_ma50flo::pivs.allocate({3});
+  m_ma50flo::attempt_reuse = false;
+  m_ma50flo::singular_j = m_ma50flo::nto_sing = -5;
+  const bool saved = m_ma50flo::two_by_two_directly;
+  m_ma50flo::two_by_two_directly = directly;
+  m_ma50flo::ma48interface(2, 2, 4, 4, vz::view_of(a.data(), 5), vz::view_of(irn.data(), 5), vz::view_of(iq, 3),
+                           vz::view_of(cntl, 4), vz::view_of(icntl, 7), vz::view_of(o.ip.data(), 3), o.np,
+                           vz::view_of(o.info.data(), 7), rinfo, 2, lindepj);
+  m_ma50flo::two_by_two_directly = saved;
+  o.ip.resize(2);
+  o.iq.assign(iq, iq + 2);
+  o.rinfo = std::bit_cast<std::uint32_t>(rinfo);
+  o.block_space = m_ma50flo::block_space;
+  o.reuse_after = m_ma50flo::attempt_reuse;
+  o.singular_j = m_ma50flo::singular_j;
+  o.nto_sing = m_ma50flo::nto_sing;
+  const m_ma50flo::pivot_save& ps = m_ma50flo::pivs(2);
+  o.nselect = ps.nselect;
+  for (std::int32_t k = 1; k <= ps.ipiv.size(); ++k) o.saved_rows.push_back(ps.ipiv(k));
+  for (std::int32_t k = 1; k <= ps.jpiv.size(); ++k) o.saved_cols.push_back(ps.jpiv(k));
+  o.lindepj_set = lindepj.allocated();
+  for (std::int32_t k = 1; lindepj.allocated() && k <= lindepj.size(); ++k) o.lindepj.push_back(lindepj(k));
+  return o;
+}
+
+std::string describe(const float (&v)[2][2], const bool (&down)[2], float u) {
+  return "columns (" + std::to_string(v[0][0]) + ", " + std::to_string(v[0][1]) + ") (" + std::to_string(v[1][0]) +
+         ", " + std::to_string(v[1][1]) + ") stored " + (down[0] ? "down" : "up") + "/" + (down[1] ? "down" : "up") +
+         " u " + std::to_string(u);
+}
+
+}  // namespace
+
+TEST_F(BlockPivot, TwoByTwoBlocksGetTheEliminationsPivotsDirectly) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  // The first pivot is the largest magnitude of column 1 (row 1 on a tie), whatever column 2
+  // holds; the second is the other row in column 2. first_row 0: a singular block (the column
+  // update leaves 0 in column 2) or one outside the direct case, which the elimination takes.
+  struct Case {
+    float v[2][2];
+    float u;
+    std::int32_t first_row;
+  } cases[] = {
+      {{{1.0f, 2.0f}, {3.0f, 4.0f}}, 0.1f, 2},
+      {{{-5.0f, 2.0f}, {3.0f, 4.0f}}, 0.1f, 1},
+      {{{2.0f, -2.0f}, {1.0f, 1.0f}}, 0.1f, 1},     // tie in magnitude: the first row
+      {{{1e-30f, 1.0f}, {2.0f, 1e30f}}, 1.0f, 2},    // column 2 does not take part
+      {{{0.0f, 3.0f}, {1.0f, 0.0f}}, 0.0f, 2},       // an entry held as zero
+      {{{3.0f, 0.0f}, {0.0f, 1.0f}}, 0.5f, 1},
+      {{{1.0f, 2.0f}, {2.0f, 4.0f}}, 0.1f, 0},       // 4 - 2 * (2 / 1) = 0: singular
+      {{{2.0f, 1.0f}, {4.0f, 2.0f}}, 0.1f, 0},
+      {{{0.0f, 0.0f}, {1.0f, 2.0f}}, 0.1f, 0},       // a column of zeros
+      {{{1.0f, 2.0f}, {0.0f, 0.0f}}, 0.1f, 0},
+      {{{nan, 1.0f}, {1.0f, 2.0f}}, 0.1f, 0},
+      {{{1.0f, 2.0f}, {inf, 1.0f}}, 0.1f, 0},
+      {{{1e-30f, 1e30f}, {1e30f, 1e30f}}, 0.1f, 0},  // the update overflows
+  };
+  for (const auto& c : cases) {
+    for (int order = 0; order < 4; ++order) {
+      const bool down[2] = {(order & 1) != 0, (order & 2) != 0};
+      SCOPED_TRACE(describe(c.v, down, c.u));
+      const TwoByTwoOutcome general = analyse_two_by_two(c.v, down, c.u, false);
+      // The direct way leaves the elimination's work space as it was.
+      ma50flo_types::used_row.assign(7, 9);
+      const TwoByTwoOutcome direct = analyse_two_by_two(c.v, down, c.u, true);
+      EXPECT_EQ(direct, general);
+      if (c.first_row == 0) continue;
+      EXPECT_EQ(ma50flo_types::used_row.size(), 7u) << "not taken directly";
+      const std::int32_t other = 3 - c.first_row;
+      EXPECT_EQ(direct.np, 2);
+      EXPECT_EQ(direct.ip[static_cast<std::size_t>(c.first_row - 1)], 1);
+      EXPECT_EQ(direct.ip[static_cast<std::size_t>(other - 1)], 2);
+      EXPECT_EQ(direct.iq, (std::vector<std::int32_t>{1, 2}));
+      EXPECT_EQ(direct.saved_rows, (std::vector<std::int32_t>{c.first_row, other}));
+      EXPECT_EQ(direct.saved_cols, (std::vector<std::int32_t>{1, 2}));
+      EXPECT_EQ(direct.info[0], 0);
+      EXPECT_EQ(direct.info[4], 2);
+    }
+  }
+}
+
+TEST_F(BlockPivot, TwoByTwoBlocksDirectlyAgreeWithTheEliminationOnAnyValues) {
+  const float values[] = {0.0f,  -0.0f, 1.0f,    -1.0f,  2.0f,   -2.0f,  0.5f,
+                          3.0f,  -3.0f, 1e-30f,  1e30f,  -1e30f, 1e-40f, 4.0f,
+                          0.25f, 6.0f,  std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity()};
+  const float us[] = {0.0f, 0.1f, 0.5f, 1.0f, 2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()};
+  const std::int32_t searches[] = {1, 256};
+  std::mt19937 gen(20261231);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(gen() % n); };
+  int direct_count = 0;
+  for (int trial = 0; trial < 6000; ++trial) {
+    float v[2][2];
+    for (auto& col : v)
+      for (float& x : col) x = values[pick(std::size(values))];
+    const bool down[2] = {gen() % 2 == 0, gen() % 2 == 0};
+    const float u = us[pick(std::size(us))];
+    m_ma50flo::lu_max_search = searches[pick(std::size(searches))];
+    SCOPED_TRACE(describe(v, down, u) + " search " + std::to_string(m_ma50flo::lu_max_search));
+    const TwoByTwoOutcome general = analyse_two_by_two(v, down, u, false);
+    ma50flo_types::used_row.assign(7, 9);
+    const TwoByTwoOutcome direct = analyse_two_by_two(v, down, u, true);
+    direct_count += ma50flo_types::used_row.size() == 7u ? 1 : 0;
+    ASSERT_EQ(direct, general);
+  }
+  m_ma50flo::lu_max_search = m_ma50flo::lu_max_search_start;
+  // Most blocks drawn are taken directly; the rest went through the elimination both times.
+  EXPECT_GT(direct_count, 3000);
+  EXPECT_LT(direct_count, 6000);
+}
