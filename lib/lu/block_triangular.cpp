@@ -306,10 +306,11 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     i32 val, a, b, h;
   };
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
-  // straddles two cache lines), which the search's scattered reads need. Records that fill at
-  // least half of the smallest such block take the whole block: every record is written at
-  // once, and the room past the last one (less than one large page) costs less than a fault
-  // and a TLB miss per small page.
+  // straddles two cache lines), which the search's scattered reads need, and may be a block
+  // given back just before (the matching's graph, see graphgenbp::graph::store) whose pages are
+  // already taken in. Records that fill at least half of the smallest such block take the whole
+  // block: every record is written at once, and the room past the last one (less than one
+  // large page) costs less than a fault and a TLB miss per small page.
   std::size_t nrec = static_cast<std::size_t>(n) + 1;
   if (const std::size_t large = vz::array_storage::large_pages_from();
       nrec * sizeof(node) >= large / 2 && nrec * sizeof(node) < large)
@@ -421,8 +422,20 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   i32* const ib = ibv.data() - 1;
   i32* const ior = iorv.data() - 1;
   i32 icnt = 0;  // nodes placed so far
+  // A node with no successor besides itself is a component of its own as soon as it is reached:
+  // it is placed at once, as its push and pop would place it (its number, above every open
+  // node's, lowers no low link). Nearly every node of a nearly triangular pattern is one.
+  const auto place_alone = [&](i32 w) {
+    rec[w].val = placed;
+    ior[++icnt] = w;
+    ib[++num] = icnt;
+  };
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
     if (rec[isn].val != 0) continue;
+    if (rec[isn].a == 0) {
+      place_alone(isn);
+      continue;
+    }
     i32 ist = 1;  // stack depth; the stack grows down from ib(n)
     i32 d = 0;    // depth of the open node on the path
     rec[isn].val = 1;
@@ -437,6 +450,10 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       for (i32 w = next_successor(r, k); w != 0; w = next_successor(r, k)) {
         node& s = rec[w];
         const i32 sw = s.val;
+        if (sw == 0 && s.a == 0) {
+          place_alone(w);
+          continue;
+        }
         if (sw == 0) {
           // W's successors are read next, and its first successor's first: their records are
           // fetched now.

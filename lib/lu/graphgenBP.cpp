@@ -10,16 +10,22 @@ namespace graphgenbp {
 
 namespace {
 
-// Work vectors of a matching, given back by release_work when it is over.
-// A column's tree and parent in the search sit side by side, so that a look at a column of a
-// row's list touches one place for both; a column is in the forest exactly when its tree is not
-// 0 (a tree is named by its root row). The storage starts at zero; the queues are written before
-// they are read, so their storage comes without a fill and only the part in use is touched.
-struct column_state {
-  std::int32_t root, parent;
-};
-std::vector<column_state, vz::zeroed_allocator<column_state>> bfs_column;
+// Work vectors of a matching, given back by release_work when it is over. The queues are
+// written before they are read, so their storage comes without a fill and only the part in use
+// is touched.
 wvec bfs_qf, bfs_qfnext;
+// A column's tree and parent in the search side by side, so that a look at a column of a row's
+// list touches one place for both: column c's tree at s[2c], its parent at s[2c+1]. A column is
+// in the forest exactly when its tree is not 0 (a tree is named by its root row).
+struct column_states {
+  std::int32_t* s;
+  std::int32_t& root(std::size_t c) const { return s[2 * c]; }
+  std::int32_t& parent(std::size_t c) const { return s[2 * c + 1]; }
+  void join(std::size_t c, std::int32_t r, std::int32_t u) const {
+    s[2 * c] = r;
+    s[2 * c + 1] = u;
+  }
+};
 ivec bfs_root, bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
@@ -90,13 +96,13 @@ std::vector<dfs_entry> dfs_stack;
 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
-[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, fvec& state) {
+[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state) {
   std::uint8_t* const colflag = flag.data();
-  std::int32_t* const st = state.data();
+  std::int32_t* const st = state;
   const std::int32_t nr = g.nrows;
   const std::int32_t v0 = take_first_free(u, g, colflag, st);
   if (v0 == 0) return;
-  const std::int32_t* const endv = g.endv.data();
+  const std::int32_t* const endv = g.endv;
   const std::uint32_t* const cols = g.col_pointer.data() - g.nrows;  // cols[v]: column vertex v's list
   // The list in hand, (next, end) of column col, and below it on an explicit stack those it
   // interrupted: the same order as the recursive form, without its depth limit. A list taken up
@@ -143,20 +149,24 @@ std::vector<dfs_entry> dfs_stack;
   }
 }
 
-void karpsipserinits(graph& g, ivec& mate, flags& flag) {
+void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
-  fvec& state = g.row_state;
+  std::int32_t* const state = g.row_state;
   for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, state);
   // An open row of positive degree (a taken one holds a negative number).
   for (std::int32_t u = 1; u <= nr; ++u)
     if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
   // The matching, from the columns the rows taken up keep (an open row's exclusive or is 0
   // now: it is open only with no column left), and in the same pass what the search starts
-  // from: the count of rows matched and the rows left free that have an entry.
-  mate = ivec(static_cast<std::size_t>(g.n) + 1);
+  // from: the count of rows matched and the rows left free that have an entry. Its storage is
+  // taken in at once, and every entry written: the rows' in this pass, the columns' cleared
+  // before it; a page at a time at the first write costs this pass more than all its work.
+  mate = fvec(static_cast<std::size_t>(g.n) + 1);
   std::int32_t* const m = mate.data();
-  const std::int32_t* const st = state.data();
+  m[0] = 0;
+  std::fill(m + nr + 1, m + 2 * static_cast<std::size_t>(nr) + 1, 0);
+  const std::int32_t* const st = state;
   std::int32_t matched = 0;
   g.unmatched_rows.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
@@ -165,27 +175,26 @@ void karpsipserinits(graph& g, ivec& mate, flags& flag) {
       m[u] = nr + c;
       m[nr + c] = u;
       ++matched;
-    } else if (g.row_end(u) > g.row_begin(u)) {
-      g.unmatched_rows.push_back(u);
+    } else {
+      m[u] = 0;
+      if (g.row_end(u) > g.row_begin(u)) g.unmatched_rows.push_back(u);
     }
   }
   g.matched_rows = matched;
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
   give_back(dfs_stack);
-  give_back(g.row_state);
   give_back(g.degree1_rows);
 }
 
-void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
+void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
   // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
   // frontier, and how many columns of a row's list they fetch.
-  constexpr std::int32_t fetch_far = 24, fetch_mid = 12, fetch_near = 6;
+  constexpr std::int32_t fetch_far = 48, fetch_mid = 24, fetch_near = 8;
   constexpr std::int64_t fetch_columns = 4;
   const std::int32_t nr = g.nrows;
   const float alpha = 5.0f, alpha1 = 5.0f;
-  const std::int32_t* endv = g.endv.data();
-  auto& column = bfs_column;
+  const std::int32_t* endv = g.endv;
   ivec& root = bfs_root;
   ivec& leaf = bfs_leaf;
   wvec& qf = bfs_qf;
@@ -201,7 +210,9 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
   unmatchedu.assign(g.unmatched_rows.begin(), g.unmatched_rows.end());
   nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
-  column = std::vector<column_state, vz::zeroed_allocator<column_state>>(nrow1);
+  // The columns' records where the rows' states were: every one starts out of the forest.
+  std::fill(g.row_state, g.row_state + 2 * nrow1, 0);
+  const column_states column{g.row_state};
   root = ivec(nrow1);
   leaf = ivec(nrow1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
@@ -229,11 +240,11 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-          if (column[col(v)].root != 0) continue;
+          if (column.root(col(v)) != 0) continue;
           const std::int32_t u = searching_neighbour(v);
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
-          column[col(v)] = {r, u};
+          column.join(col(v), r, u);
           const std::int32_t mv = mate[static_cast<std::size_t>(v)];
           if (mv == 0) {
             leaf[static_cast<std::size_t>(r)] = v;
@@ -248,12 +259,17 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
         // columns on its list nearer still.
         // The vectors' storage is held in locals, so that it is not read again after each store.
         const std::int32_t* const front = qf.data();
-        column_state* const column_p = column.data();
         std::int32_t* const root_p = root.data();
         std::int32_t* const leaf_p = leaf.data();
         std::int32_t* const mate_p = mate.data();
         std::int32_t* const next_p = qfnext.data();
         const std::int32_t* const icn = g.icn;
+        // The rows the far step passes over at the frontier's start have their tree and list
+        // bounds fetched before it.
+        for (std::int32_t q = 0; q < std::min(fetch_far, qfsize); ++q) {
+          vz::prefetch(root_p + front[q]);
+          vz::prefetch(g.ip + front[q]);
+        }
         for (std::int32_t q = 0; q < qfsize; ++q) {
           if (q + fetch_far < qfsize) {
             const std::int32_t uf = front[q + fetch_far];
@@ -266,7 +282,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
             const std::int64_t b = g.row_begin(un), e = std::min(g.row_end(un), b + fetch_columns);
             for (std::int64_t k = b; k < e; ++k) {
               const std::int32_t c = icn[k];
-              vz::prefetch(column_p + c);
+              vz::prefetch(column.s + 2 * static_cast<std::size_t>(c));
               vz::prefetch(mate_p + nr + c);
             }
           }
@@ -275,8 +291,8 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
           if (leaf_p[r] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
             const std::int32_t c = icn[p];
-            if (column_p[c].root != 0) continue;
-            column_p[c] = {r, u};
+            if (column.root(static_cast<std::size_t>(c)) != 0) continue;
+            column.join(static_cast<std::size_t>(c), r, u);
             const std::int32_t mv = mate_p[nr + c];
             if (mv == 0) {
               leaf_p[r] = nr + c;
@@ -300,7 +316,7 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
       }
       std::int32_t v = leaf[static_cast<std::size_t>(u)];
       while (v != 0) {
-        const std::int32_t p = column[col(v)].parent;
+        const std::int32_t p = column.parent(col(v));
         const std::int32_t w = mate[static_cast<std::size_t>(p)];
         mate[static_cast<std::size_t>(v)] = p;
         mate[static_cast<std::size_t>(p)] = v;
@@ -317,12 +333,12 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
     for (std::int32_t u = 1; u <= nr; u += 100)
       if (searching(u)) ++active;
     for (std::int32_t v = nr + 1; v <= 2 * nr; v += 100) {
-      const std::int32_t r = column[col(v)].root;
+      const std::int32_t r = column.root(col(v));
       if (r != 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
     }
     if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v)
-        if (column[col(v)].root != 0) column[col(v)].root = 0;
+        if (column.root(col(v)) != 0) column.root(col(v)) = 0;
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
@@ -334,13 +350,13 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
     } else {
       qfsize = 0;
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-        const std::int32_t r = column[col(v)].root;
+        const std::int32_t r = column.root(col(v));
         if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
-        column[col(v)].root = 0;
+        column.root(col(v)) = 0;
         const std::int32_t u = searching_neighbour(v);
         if (u == 0) continue;
         const std::int32_t ru = root[static_cast<std::size_t>(u)];
-        column[col(v)] = {ru, u};
+        column.join(col(v), ru, u);
         const std::int32_t mv = mate[static_cast<std::size_t>(v)];
         if (mv != 0) {
           root[static_cast<std::size_t>(mv)] = ru;
@@ -355,7 +371,6 @@ void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows) {
 
 void release_work() {
   give_back(dfs_stack);
-  give_back(bfs_column);
   for (auto* v : {&bfs_qf, &bfs_qfnext}) give_back(*v);
   for (auto* v : {&bfs_root, &bfs_leaf}) give_back(*v);
   for (auto* v : {&bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);

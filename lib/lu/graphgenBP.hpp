@@ -23,6 +23,12 @@ using wvec = std::vector<std::int32_t, vz::overwrite_allocator<std::int32_t>>;
 using fvec = std::vector<std::int32_t, vz::filled_allocator<std::int32_t>>;
 
 struct graph {
+  // endv and row_state point into the graph's own store: a copy would share it.
+  graph() = default;
+  graph(const graph&) = delete;
+  graph& operator=(const graph&) = delete;
+  graph(graph&&) = default;
+  graph& operator=(graph&&) = default;
   std::int32_t n = 0;      // vertices, 2N
   std::int32_t nrows = 0;  // row vertices, N
   std::int64_t m = 0;      // directed edges (every entry of the pattern twice)
@@ -42,15 +48,21 @@ struct graph {
   // column's rows in increasing order. 1-based; the positions count the entries of a pattern of
   // at most 2^31 - 1, so every one fits 32 bits without a sign.
   uvec col_pointer;
-  // Every slot is written before it is read, so its storage comes without a fill.
-  fvec endv;
+  // The column lists (endv) and Karp-Sipser's row states (row_state, below) share one block,
+  // lists first, whose every slot is written as soon as it is made: the search that follows
+  // Karp-Sipser keeps its column records where the row states were, and the whole block, given
+  // back with the graph, is then large enough for the strong components' records, which so
+  // find storage whose pages are already taken in.
+  fvec store;
+  std::int32_t* endv = nullptr;  // store from its first place: slots 1 .. LICN (slot 0 unused)
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
   // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
   // row_state[2u] its degree and row_state[2u+1] the exclusive or of its columns (see
-  // findmates), and the rows of degree 1 in increasing order. karpsipserinits uses them up and
-  // gives them back.
-  fvec row_state;
+  // findmates; 2(N+1) slots in the store, past the lists), and the rows of degree 1 in
+  // increasing order. karpsipserinits uses them up and gives the list back; the search takes
+  // the states' slots for its own.
+  std::int32_t* row_state = nullptr;
   std::vector<std::int32_t> degree1_rows;
   // What karpsipserinits leaves for the search: the count of rows it matched, and the rows it
   // left free that have an entry, in increasing order.
@@ -61,17 +73,18 @@ struct graph {
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the columns (one bit
 // each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
 // cache), of which it sets those of the columns it matched (a row's state is kept with its degree). Its own work, and the
-// graph's row_state and degree1_rows, are given back before it returns.
-void karpsipserinits(graph& g, ivec& mate, flags& flag);
+// graph's degree1_rows, are given back before it returns.
+void karpsipserinits(graph& g, fvec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
 // state(2u+1) the exclusive or of those neighbours' column numbers while u is open, the column
 // it was matched with (0 for none) once it is taken up.
-void findmates(std::int32_t u, const graph& g, flags& flag, fvec& state);
+void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
-// them); matched_rows = rows matched.
-void ms_bfs_graft(const graph& g, ivec& mate, std::int32_t& matched_rows);
+// them); matched_rows = rows matched. Its record of each column is kept in the graph's
+// row_state slots, which Karp-Sipser no longer needs.
+void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).
 void release_work();

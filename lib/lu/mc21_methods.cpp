@@ -23,10 +23,9 @@ namespace {
 // total or a last column that disagrees fails the call.
 void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn) {
   std::uint32_t* ptr = g.col_pointer.data();
-  std::int32_t* state = g.row_state.data();
-  g.endv.resize(static_cast<std::size_t>(licn) + 1);  // every slot but 0 is written below
-  g.endv[0] = 0;
-  std::int32_t* endv = g.endv.data();
+  std::int32_t* state = g.row_state;
+  std::int32_t* endv = g.endv;  // every slot but 0 is written below
+  endv[0] = 0;
   const std::uint32_t last = static_cast<std::uint32_t>(licn);
   bool outside = false;
   std::int64_t visited = 0;
@@ -63,7 +62,10 @@ void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, 
   g.icn = icn - 1;
   g.ip = ip - 1;
   g.licn = licn;
-  g.row_state = graphgenbp::fvec(2 * (static_cast<std::size_t>(n) + 1));
+  const std::size_t lists = static_cast<std::size_t>(licn) + 1;
+  g.store = graphgenbp::fvec(lists + 2 * (static_cast<std::size_t>(n) + 1));
+  g.endv = g.store.data();
+  g.row_state = g.store.data() + lists;
   g.degree1_rows.clear();
 }
 
@@ -102,8 +104,8 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 
 void free_graph(graphgenbp::graph& g) {
   graphgenbp::uvec().swap(g.col_pointer);
-  decltype(g.endv)().swap(g.endv);
-  decltype(g.row_state)().swap(g.row_state);
+  decltype(g.store)().swap(g.store);
+  g.endv = g.row_state = nullptr;
   std::vector<std::int32_t>().swap(g.degree1_rows);
   std::vector<std::int32_t>().swap(g.unmatched_rows);
   g.matched_rows = 0;
@@ -122,7 +124,7 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
            "mc21a_interface: array shorter than the pattern");
   // The graph and every work vector of the matching live only as long as the matching: at the
   // order of a large pass they are several times the pattern's size.
-  graphgenbp::ivec mateo;
+  graphgenbp::fvec mateo;
   {
     graphgenbp::graph g;
     if (counts != nullptr)

@@ -224,7 +224,7 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
     }
     EXPECT_EQ(g->degree1_rows, (std::vector<std::int32_t>{2, 5}));
   }
-  EXPECT_TRUE(std::equal(counted.row_state.begin(), counted.row_state.end(), given.row_state.begin(), given.row_state.end()));
+  EXPECT_TRUE(std::equal(counted.row_state, counted.row_state + 2 * (n + 1), given.row_state));
   mc21_methods::free_graph(counted);
   mc21_methods::free_graph(given);
 
@@ -275,7 +275,7 @@ TEST_F(Matching, InitialMatchingFollowsItsRule) {
       icn.push_back(0);
       graphgenbp::graph g;
       mc21_methods::graph_from_data(g, s.n, icn.data(), static_cast<std::int32_t>(icn.size()) - 1, ip.data());
-      graphgenbp::ivec mate;
+      graphgenbp::fvec mate;
       graphgenbp::flags flag;
       graphgenbp::karpsipserinits(g, mate, flag);
       const std::vector<std::int32_t> want = initial_matching_by_rule(rows);
@@ -327,7 +327,7 @@ TEST_F(Matching, RowWhoseCountFallsToOneTakesTheColumnLeft) {
     const auto n = static_cast<std::int32_t>(c.rows.size());
     graphgenbp::graph g;
     mc21_methods::graph_from_data(g, n, icn.data(), static_cast<std::int32_t>(icn.size()) - 1, ip.data());
-    graphgenbp::ivec mate;
+    graphgenbp::fvec mate;
     graphgenbp::flags flag;
     graphgenbp::karpsipserinits(g, mate, flag);
     EXPECT_TRUE(std::equal(c.mate.begin(), c.mate.end(), mate.begin(), mate.end())) << c.name;
