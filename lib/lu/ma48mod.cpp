@@ -399,6 +399,27 @@ struct last_analysis {
     put_unless_there(keep, perm);
     ptr.put_unless_there(keep + m + 3 * n);
   }
+  // f(j, len, q) for the columns j .. j+len-1 inside each non-triangular block of the kept
+  // block sizes (all of its columns but the first); q is their place in general_pre and
+  // general_fin.
+  template <class F>
+  void each_general(F f) const {
+    std::size_t q = 0;
+    i32 j1 = 1;
+    for (std::size_t b = 0; b + 1 < blocks.size(); b += 2) {
+      const i32 nc = blocks[b];
+      if (blocks[b + 1] >= 0) {
+        f(j1 + 1, nc - 1, q);
+        q += static_cast<std::size_t>(nc - 1);
+      }
+      j1 += nc;
+    }
+  }
+  // KEEP(IPTRD+j) (iptrd[j]) at those columns, into `to`.
+  void take_general(ivec& to, const i32* iptrd) {
+    to.clear();
+    each_general([&](i32 j, i32 len, std::size_t) { to.insert(to.end(), iptrd + j, iptrd + j + len); });
+  }
 };
 
 last_analysis last;
@@ -1290,20 +1311,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   if (keep_for_next) {
     last.blocks.clear();
     last.rows.clear();
-    last.general_pre.clear();
     i32 j1 = 1;
     for (i32 jb = 1; jb <= nb; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       last.blocks.push_back(nc);
       last.blocks.push_back(KEEP(off.mblock + 3 * jb));
-      if (KEEP(off.mblock + 3 * jb) >= 0) {
+      if (KEEP(off.mblock + 3 * jb) >= 0)
         last.rows.insert(last.rows.end(), irnv.data() + ne + KEEP(off.iptrd + j1) - 1,
                          irnv.data() + ne + KEEP(off.iptrd + j1 + nc) - 1);
-        last.general_pre.insert(last.general_pre.end(), keepv.data() + off.iptrd + j1,
-                                keepv.data() + off.iptrd + j1 + nc - 1);
-      }
       j1 += nc;
     }
+    last.take_general(last.general_pre, keepv.data() + off.iptrd - 1);
   }
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
@@ -1342,15 +1360,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
     // here, which its zero then replaces.
     last.low_end = nzd;
-    last.general_fin.clear();
-    i32 j1 = 1;
-    for (std::size_t b = 0; b + 1 < last.blocks.size(); b += 2) {
-      const i32 nc = last.blocks[b];
-      if (last.blocks[b + 1] >= 0)
-        last.general_fin.insert(last.general_fin.end(), keepv.data() + off.iptrd + j1,
-                                keepv.data() + off.iptrd + j1 + nc - 1);
-      j1 += nc;
-    }
+    last.take_general(last.general_fin, keepv.data() + off.iptrd - 1);
   }
   return true;
 }
@@ -1428,17 +1438,10 @@ void reuse_last(analysis& an) {
   last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   i32* const starts = an.keepv.data() + off.iptrd - 1;  // starts[j]: IPTRD(j)
   const auto inside_general = [&](const ivec& from) {
-    std::size_t q = 0;
-    i32 j1 = 1;
-    for (i32 jb = 1; jb <= an.nb; ++jb) {
-      const i32 nc = KEEP(off.nblock + 3 * jb);
-      if (KEEP(off.mblock + 3 * jb) >= 0) {
-        std::copy(from.begin() + static_cast<std::ptrdiff_t>(q),
-                  from.begin() + static_cast<std::ptrdiff_t>(q + static_cast<std::size_t>(nc - 1)), starts + j1 + 1);
-        q += static_cast<std::size_t>(nc - 1);
-      }
-      j1 += nc;
-    }
+    last.each_general([&](i32 j, i32 len, std::size_t q) {
+      std::copy(from.begin() + static_cast<std::ptrdiff_t>(q), from.begin() + static_cast<std::ptrdiff_t>(q) + len,
+                starts + j);
+    });
   };
   inside_general(last.general_pre);
   {
