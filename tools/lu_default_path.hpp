@@ -434,11 +434,12 @@ class ma48_store {
   }
 
   // ma48bg on the values in A(1..NE): JOB 1 a fresh factorisation, 2 with the last pivots.
-  std::int32_t factorise_store(std::int32_t job) {
+  // `placed`: A(1..NE) holds them in the stored structure's order already (ma48bg_placed).
+  std::int32_t factorise_store(std::int32_t job, bool placed = false) {
     vz::errmes_t errmes;
-    ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
-           w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(),
-           errmes);
+    (placed ? ma48bg_placed : ma48bg)(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(),
+                                      icntl_.view(), w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg,
+                                      kvdebg::debg.view(), errmes);
     return info_(1);
   }
 
@@ -499,15 +500,20 @@ class default_lu : public ma48_store {
 
   // Numerical factorisation after analyse(), in a store of the length the analysis found the
   // factorisation needs. Returns INFO(1).
+  // After an analysis that reused the last one's structure, the values are put in the
+  // structure's order from where that analysis left them (ma48mod::place_values), unless the
+  // store grows first.
   std::int32_t factorise() {
     const std::int64_t need = ma48mod::factor_space;
+    bool grown = false;
     if (size_from_analysis_ && need > std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow()) &&
         need <= std::numeric_limits<std::int32_t>::max()) {
       bool notdone = false;
       vz::errmes_t errmes;
       kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<std::int32_t>(need), notdone, errmes);
+      grown = true;
     }
-    return factorise_store(1);
+    return factorise_store(1, !grown && ma48mod::place_values(kvmnz::eqcoef.data(), ne_));
   }
 
   // Structural rank after a structurally singular analysis.

@@ -15,6 +15,7 @@
 #include "lu/falls.hpp"
 #include "lu/lu_messages.hpp"
 #include "lu/ma48_controls.hpp"
+#include "lu/ma48mod.hpp"
 #include "lu/ma50_factorise.hpp"
 #include "memory/kvmnz.hpp"
 
@@ -80,6 +81,7 @@ struct factorisation {
   vz::fview<i32> plain_irn;
 
   bool reusejob1 = false;
+  bool placed = false;  // A(1..NE) holds the values in the stored structure's order already
   i32 numberreallocates = 0;
   double cpuforreallocates = 0.0;
   cpu_row table[2];
@@ -248,7 +250,7 @@ void factorisation::run() {
   // Values into the analysed order; the later copies of a duplicate are added. The first pass
   // copies them aside and checks, without a branch per entry, that every entry maps into the
   // stored matrix; only then are they put in place.
-  {
+  if (!placed) {
     constexpr i32 run = 512;
     bool bad = false;
     i32 k = 1;
@@ -256,7 +258,9 @@ void factorisation::run() {
     if (k <= NE) bad |= copy_and_check(A + k, A + NE + k, JCN + k, NE - k + 1, NE);
     if (bad) return fail("E-Analysis does not fit the matrix");
   }
-  if (JCN[1] > 0) {
+  if (placed) {
+    // (the analysis's side put them in place from the same entries: see ma48mod::place_values)
+  } else if (JCN[1] > 0) {
     // A scatter of independent stores: unrolled, so that more of them are under way at once,
     // and the line of each store asked for a few entries ahead, where the processor would not
     // foresee it from the addresses before.
@@ -558,11 +562,15 @@ void closing_report(factorisation& f) {
 
 }  // namespace
 
-void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
-            vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
-            vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
-            vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
-            vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes) {
+namespace {
+
+void suite_factorise(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
+                     vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
+                     vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
+                     vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
+                     vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, bool placed) {
+  // Values placed by the analysis's side are for this factorisation only.
+  ma48mod::forget_placing();
   vz_callinfo::callinfo_push("MA48BG");
   const bool reuse = job == 81;
   if (reuse) job = 1;
@@ -577,9 +585,28 @@ void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
   f.keep_len = keep.size();
   f.jcn_len = jcn.size();
   f.reusejob1 = reuse;
+  f.placed = placed;
   factorise(f, 0);
   vz_callinfo::callinfo_pop("MA48BG");
   closing_report(f);
+}
+
+}  // namespace
+
+void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
+            vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
+            vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
+            vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
+            vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes) {
+  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, false);
+}
+
+void ma48bg_placed(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
+                   vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
+                   vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
+                   vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
+                   vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes) {
+  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, true);
 }
 
 void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
@@ -593,6 +620,7 @@ void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, st
     termination::error_stop("MA48B", errmes, termination::prog_err_id);
     return;
   }
+  ma48mod::forget_placing();
   factorisation f(false, m, n, ne, job, jcn.data() - 1, keep.data() - 1, cntl.data() - 1,
                   icntl.data() - 1, w, iw, info.data() - 1, rinfo, 0, vz::fview<std::int32_t>(),
                   &errmes);

@@ -24,6 +24,7 @@
 #include "lu/ma48_controls.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/mem_pool.hpp"
+#include "lu/pivot_replay.hpp"
 #include "lu/mc21_methods.hpp"
 #include "lu/cplog9.hpp"
 
@@ -313,6 +314,16 @@ struct last_analysis {
   pvec rest_added, rest_to;               // the other added entries and their positions, in
                                           // the order of the assembly
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
+  // Where the factorisation after a reusing call takes its values from (place_values): the
+  // structure's positions 1 .. placed_end, of which the ranges in `moved` (from, to-1 each, in
+  // increasing order: the non-triangular blocks' and those off the diagonal blocks) take their
+  // entries' values, moved_from() giving the entry of each position in turn, and the others,
+  // the triangular blocks', the block form's at the same position. Kept (`moved` not empty)
+  // when every position of the form takes one entry and its additions none, and when at most
+  // a quarter of the entries move.
+  ivec moved;
+  i32 placed_end = 0;
+  bool placed_ready = false;              // the block form of the last call is in place for it
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
                                           // the next reuse writes over
@@ -349,15 +360,16 @@ struct last_analysis {
     if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
       return false;
     if (ne > 0) {
-      put_unless_there(irn, irn_fin);
-      put_unless_there(jcn, jcn_fin);
+      put_unless_there(irn, irn_fin.data(), ne);
+      put_unless_there(jcn, jcn_fin.data(), ne);
     }
     return true;
   }
   // to[0 .. v.size()-1] = v, written only when it holds something else.
-  static void put_unless_there(i32* to, const ovec& v) {
-    const std::size_t bytes = sizeof(i32) * v.size();
-    if (bytes > 0 && std::memcmp(to, v.data(), bytes) != 0) std::memcpy(to, v.data(), bytes);
+  static void put_unless_there(i32* to, const ovec& v) { put_unless_there(to, v.data(), static_cast<i32>(v.size())); }
+  static void put_unless_there(i32* to, const i32* v, i32 len) {
+    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(len);
+    if (bytes > 0 && std::memcmp(to, v, bytes) != 0) std::memcpy(to, v, bytes);
   }
   void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
     std::copy(irn_in.begin(), irn_in.begin() + len, irn);
@@ -415,6 +427,50 @@ struct last_analysis {
       j1 += nc;
     }
   }
+  // irn_fin from IRN(1..NE) (irn), and `moved` with the entries behind its positions, after
+  // irn_fin, from the final structure: behind[p] (IRN(NE+p)) the position that position p of
+  // the block form went to, dia[j] (KEEP(IPTRD+j)) the column starts; the form's diagonal
+  // blocks' part 1 .. nzd and the rest t+1 .. NE. `plain`: no entry repeats a row of its
+  // column and none lies out of range. After `from`, zero_diags and rest_added are kept.
+  // (The entries share irn_fin's storage: taken on their own, they would make the storage
+  // policy place the call's later blocks on fresh pages.)
+  void keep_final_rows(const i32* irn, i32 nzd, i32 t, bool plain, const i32* behind, const i32* dia) {
+    moved.clear();
+    placed_end = 0;
+    placed_ready = false;
+    std::size_t count = 0;
+    const auto each_block = [&](auto f) {
+      i32 j1 = 1;
+      for (std::size_t b = 0; b + 1 < blocks.size(); b += 2) {
+        if (blocks[b + 1] >= 0) f(dia[j1], dia[j1 + blocks[b]]);
+        j1 += blocks[b];
+      }
+    };
+    if (plain && rest_added.empty() && zero_first == zero_diags.size()) {
+      count = static_cast<std::size_t>(ne - t);
+      each_block([&](i32 p0, i32 p1) { count += static_cast<std::size_t>(p1 - p0); });
+      if (4 * count > static_cast<std::size_t>(ne)) count = 0, plain = false;
+    } else {
+      plain = false;
+    }
+    irn_fin = ovec(static_cast<std::size_t>(ne) + count);
+    std::copy(irn, irn + ne, irn_fin.begin());
+    if (!plain) return;
+    i32* const to = irn_fin.data() + ne;
+    std::size_t base = 0;
+    // Positions b .. e-1 of the form, which go to fb .. fb + e-b-1.
+    const auto take = [&](i32 b, i32 e, i32 fb) {
+      for (i32 p = b; p < e; ++p) to[base + static_cast<std::size_t>(behind[p] - fb)] = from[static_cast<std::size_t>(p) - 1];
+      moved.push_back(fb);
+      moved.push_back(fb + e - b);
+      base += static_cast<std::size_t>(e - b);
+    };
+    each_block([&](i32 p0, i32 p1) { take(p0, p1, p0); });
+    take(t + 1, ne + 1, nzd + 1);
+    placed_end = nzd + ne - t;
+  }
+  const i32* moved_from() const { return irn_fin.data() + ne; }
+
   // KEEP(IPTRD+j) (iptrd[j]) at those columns, into `to`.
   void take_general(ivec& to, const i32* iptrd) {
     to.clear();
@@ -1353,7 +1409,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
-    last.irn_fin.assign(irnv.data(), irnv.data() + ne);
+    last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
+                         keepv.data() + off.iptrd - 1);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
@@ -1395,6 +1452,8 @@ void reuse_last(analysis& an) {
   // The values in place; the block table, the column pointers and the rows of the
   // non-triangular blocks as the block analyses read them.
   i32 tri_above = 0;
+  // A zero diagonal's value, 0.0 + a, is a itself but where a is a zero or a NaN.
+  bool odd_diag = false;
   {
     float* const a = an.av.data();  // a[k - 1] is A(k)
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
@@ -1418,6 +1477,7 @@ void reuse_last(analysis& an) {
       const float v = form[zd[q]] + 0.0f;
       form[zd[q]] = v;
       if (na == 0) tri_above += above_tol(v);
+      odd_diag |= (v == 0.0f) | (v != v);
     }
     for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) form[zd[q]] = 0.0f;
     const i32* const added = last.rest_added.data();
@@ -1469,7 +1529,12 @@ void reuse_last(analysis& an) {
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);
+  const std::int64_t replayed_before = m_ma50flo::replays_finished();
   an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
+  // Every block replayed (writing nothing of the block form): the form holds the values of the
+  // triangular blocks as the factorisation takes them.
+  const bool form_intact =
+      m_ma50flo::replays_finished() - replayed_before == static_cast<std::int64_t>(last.plan.general.size() / 3);
   inside_general(last.general_fin);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
@@ -1500,6 +1565,7 @@ void reuse_last(analysis& an) {
   an.finish_store_and_flags();
   kvma48a2::totnztriangblocks = last.tri_nz;
   kvma48a2::totnzoffdiagonal = last.offdiag_nz;
+  last.placed_ready = !last.moved.empty() && form_intact && !odd_diag;
 }
 
 // The entry pattern of a call of ma48a_clean_given, in the caller's arrays.
@@ -1514,6 +1580,7 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
              vz::fview<i32> jcnv, vz::fview<i32> keepv, vz::fview<float> cntlv,
              vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
              vz::farray<i32>& lindepj, const given_pattern* given) {
+  last.placed_ready = false;
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
   const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
@@ -1606,6 +1673,26 @@ void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
   clean(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, &given);
 }
 
+bool place_values(float* a, std::int32_t ne) {
+  if (!last.placed_ready || ne != last.ne || !place_after_reuse) return false;
+  last.placed_ready = false;
+  ++values_placed;
+  // The values of the positions that move first, into the form's place for them (the form's
+  // values there are not read), then the structure's positions from the form's in one copy.
+  float* const form = a + ne - 1;  // form[p] is A(NE+p)
+  const i32* src = last.moved_from();
+  for (std::size_t r = 0; r + 1 < last.moved.size(); r += 2) {
+    const i32 q0 = last.moved[r], q1 = last.moved[r + 1];
+#pragma GCC unroll 8
+    for (i32 q = q0; q < q1; ++q) form[q] = a[src[q - q0]];
+    src += q1 - q0;
+  }
+  std::memcpy(a, a + ne, sizeof(float) * static_cast<std::size_t>(last.placed_end));
+  return true;
+}
+
+void forget_placing() { last.placed_ready = false; }
+
 void release_kept_orders() {
   diag_perm.deallocate();
   strong_perm.deallocate();
@@ -1617,6 +1704,7 @@ void reset() {
   last = last_analysis{};
   factor_space = 0;
   copy_unchanged_form = true;
+  place_after_reuse = true;
   lists_from_column_order = true;
   keep_for_next_call = true;
   diag_perm.deallocate();

@@ -42,6 +42,20 @@ inline bool keep_for_next_call = true;
 // factorisation asks for before a block), so that the store can be sized once beforehand.
 inline std::int64_t factor_space = 0;
 
+// After an analysis that reused the last one's structure, on entries without repeats, whose
+// block analyses all replayed their pivots: puts the values A(1..NE) in the order of the stored
+// structure, as the factorisation would from the entries' order (with A(NE+1..2NE), which the
+// analysis left holding the block form, as work space), for ma48bg_placed; true when it did.
+// Otherwise, and for a second call, it writes nothing and returns false. Only for the
+// factorisation that directly follows the analysis: any factorisation ends it (forget_placing).
+bool place_values(float* a, std::int32_t ne);
+void forget_placing();
+// On (the default): place_values places what it can; off: it never does, and the factorisation
+// puts every value in place itself. Both give the same results; the switch exists for
+// comparisons. values_placed counts the calls that placed the values.
+inline bool place_after_reuse = true;
+inline std::int64_t values_placed = 0;
+
 // Bytes of block-pool spares of each small size class an analysis leaves for the next one (the
 // rest, and what the analysis freed on the heap, goes back to the system at its end).
 inline constexpr std::int64_t kept_pool_bytes = std::int64_t{1} << 16;

@@ -76,6 +76,8 @@ class list_arena {
 // Declared before the stores, whose lists it holds, so that it outlives them.
 list_arena arena;
 
+std::int64_t finished = 0;  // replays run to the end
+
 template <class T>
 using lists = std::pmr::vector<std::pmr::vector<T>>;
 
@@ -385,10 +387,13 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   if (m < 0 || n < 0 || !ps.ipiv.allocated() || !ps.jpiv.allocated() || ps.ipiv.size() < n ||
       ps.jpiv.size() < n)
     return false;
-  if (dense_columns::suits(m, n, ne))
-    return replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
-  return replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
+  const bool done = dense_columns::suits(m, n, ne) ? replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np)
+                                                   : replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
+  finished += done ? 1 : 0;
+  return done;
 }
+
+std::int64_t replays_finished() { return finished; }
 
 namespace {
 const bool registered = vz::state::register_reset(&release);

@@ -20,4 +20,7 @@ bool replay_saved_pivots(std::int32_t m, std::int32_t n, std::int32_t ne, const 
                          const std::int32_t* irn, const std::int32_t* col_starts, pivot_save& ps,
                          std::int32_t* ip, std::int32_t* iq, std::int32_t& np);
 
+// Replays that have run to the end (each writes nothing of a and irn), counted from the start.
+std::int64_t replays_finished();
+
 }  // namespace m_ma50flo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -801,6 +802,83 @@ TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
     if (!whole_at[1] && !whole_at[2] && !whole_at[4]) ++reused_throughout;
   }
   EXPECT_GT(reused_throughout, 0);
+}
+
+// After a reusing call the values may be put in the structure's order from the block form the
+// analysis left (ma48mod::place_values) instead of by the factorisation through the entry map:
+// the stored matrix, bit for bit, and everything else are the same either way, with the values
+// changed or not, explicit zeros, a diagonal entry given as -0.0 (which the block form holds as
+// +0.0), and entries given in another order or with one given twice (which the factorisation
+// then adds). Some of the calls place the values (not all can).
+// Lower bidiagonal of order n but for a full block of order k from row and column `at` on: one
+// strong component of k columns between triangular parts (a small share of entries in it).
+coo_matrix bidiagonal_with_block(std::int32_t n, std::int32_t at, std::int32_t k) {
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  const auto inside = [&](std::int32_t i) { return i >= at && i < at + k; };
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (!(i == j || i == j + 1 || (inside(i) && inside(j)))) continue;
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(i == j ? 4.0 + 0.125 * j : 1.0 / (i + j));
+    }
+  }
+  return a;
+}
+
+TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
+  std::vector<coo_matrix> mats = read_shared_matrices();
+  ASSERT_FALSE(mats.empty());
+  // The block at the end, in the middle (triangular columns after it), at the start.
+  for (const std::int32_t at : {117, 60, 1}) mats.push_back(bidiagonal_with_block(120, at, 4));
+  struct values_case {
+    const char* name;
+    double scatter;
+    int zero_every;
+    bool negative_zero_diagonal;  // the diagonal entries of rows 3, 10, 17, ... given as -0.0
+  };
+  const values_case cases[] = {{"same values", 0.0, 0, false},
+                               {"changed values", 1e-3, 0, false},
+                               {"explicit zeros", 1e-3, 5, false},
+                               {"diagonal -0.0", 1e-3, 0, true}};
+  // The bits of A(1..NE) after the factorisation.
+  const auto stored = [](std::int32_t ne) {
+    std::vector<std::uint32_t> v(static_cast<std::size_t>(ne));
+    std::memcpy(v.data(), kvmnz::eqcoef.data(), sizeof(float) * v.size());
+    return v;
+  };
+  std::int64_t placed = 0;
+  for (const coo_matrix& m : mats) {
+    const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
+    for (const coo_matrix& a : forms) {
+      for (const values_case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(a.nrows) + ", " +
+                     std::to_string(a.nnz()) + " entries");
+        std::vector<double> v = scattered(a.val, c.scatter, 88675123u, c.zero_every);
+        if (c.negative_zero_diagonal)
+          for (std::size_t k = 0; k < v.size(); ++k)
+            if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] = -0.0;
+        outcome runs[2];
+        std::vector<std::uint32_t> values[2];
+        for (int place = 0; place < 2; ++place) {
+          vz::state::reset_all();
+          ma48mod::place_after_reuse = place == 1;
+          vz::lutool::default_lu lu(a);
+          m_ma50flo::attempt_reuse = false;
+          step(lu, a, a.val);
+          const std::int64_t before = ma48mod::values_placed;
+          runs[place] = step(lu, a, v);
+          values[place] = stored(a.nnz());
+          if (place == 0) EXPECT_EQ(ma48mod::values_placed, before);
+          placed += ma48mod::values_placed - before;
+        }
+        EXPECT_EQ(runs[1], runs[0]);
+        EXPECT_EQ(values[1], values[0]);
+      }
+    }
+  }
+  EXPECT_GT(placed, 0);
 }
 
 }  // namespace VZ_TEST_FILE
