@@ -434,12 +434,18 @@ class ma48_store {
   }
 
   // ma48bg on the values in A(1..NE): JOB 1 a fresh factorisation, 2 with the last pivots.
-  // `placed`: A(1..NE) holds them in the stored structure's order already (ma48bg_placed).
-  std::int32_t factorise_store(std::int32_t job, bool placed = false) {
+  std::int32_t factorise_store(std::int32_t job) {
     vz::errmes_t errmes;
-    (placed ? ma48bg_placed : ma48bg)(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(),
-                                      icntl_.view(), w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg,
-                                      kvdebg::debg.view(), errmes);
+    ma48bg(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(), w_.view(), iw_.view(),
+           info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
+    return info_(1);
+  }
+  // The same on values that A(1..NE) holds in the stored structure's order already, every
+  // triangular diagonal above `diagonals_above` (ma48bg_placed).
+  std::int32_t factorise_placed(std::int32_t job, float diagonals_above) {
+    vz::errmes_t errmes;
+    ma48bg_placed(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(), w_.view(),
+                  iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(), errmes, diagonals_above);
     return info_(1);
   }
 
@@ -513,7 +519,10 @@ class default_lu : public ma48_store {
       kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<std::int32_t>(need), notdone, errmes);
       grown = true;
     }
-    return factorise_store(1, !grown && ma48mod::place_values(kvmnz::eqcoef.data(), ne_));
+    float diagonals_above = 0.0f;
+    if (!grown && ma48mod::place_values(kvmnz::eqcoef.data(), ne_, diagonals_above))
+      return factorise_placed(1, diagonals_above);
+    return factorise_store(1);
   }
 
   // Structural rank after a structurally singular analysis.

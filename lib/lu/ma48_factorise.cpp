@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ struct factorisation {
 
   bool reusejob1 = false;
   bool placed = false;  // A(1..NE) holds the values in the stored structure's order already
+  // With them: a tolerance above which every diagonal of the triangular blocks lies (NaN when
+  // none is known).
+  float placed_above = std::numeric_limits<float>::quiet_NaN();
   i32 numberreallocates = 0;
   double cpuforreallocates = 0.0;
   cpu_row table[2];
@@ -211,7 +215,8 @@ inline bool any_set(const i32* v) {
 // zeros), where a store would make the system give and clear each of them. Returns whether one
 // of the block's diagonals (the first entry of each column, from its start in `starts`; an empty
 // column has a zero diagonal) is not above tol. One pass over the arrays, run by run.
-bool clear_and_check_triangle(i32* l, i32* u, const i32* starts, const float* A, i32 nc, float tol) {
+// `above`: every diagonal is known to lie above tol (they are not read).
+bool clear_and_check_triangle(i32* l, i32* u, const i32* starts, const float* A, i32 nc, float tol, bool above) {
   constexpr i32 run = 1024;
   bool small = false;
   for (i32 k = 0; k < nc; k += run) {
@@ -220,7 +225,7 @@ bool clear_and_check_triangle(i32* l, i32* u, const i32* starts, const float* A,
     const bool any_u = r == run ? any_set<run>(u + k) : any_set(u + k, r);
     if (any_l) std::fill(l + k, l + k + r, 0);
     if (any_u) std::fill(u + k, u + k + r, 0);
-    if (small) continue;
+    if (small || above) continue;
     int s = 0;
     for (i32 q = k; q < k + r; ++q) {
       const i32 p = starts[q];
@@ -246,6 +251,8 @@ void factorisation::run() {
   INFO[6] = 0;
   RINFO = 0.0f;
   const float tol = std::max(CNTL[4], 0.0f);
+  // The triangular blocks' diagonals as placed lie above this tolerance (see placed_above).
+  const bool diagonals_above = placed && placed_above == tol;
 
   // Values into the analysed order; the later copies of a duplicate are added. The first pass
   // copies them aside and checks, without a branch per entry, that every entry maps into the
@@ -309,7 +316,8 @@ void factorisation::run() {
     KEEP[o.kblock + 3 * jb] = 0;
     if (KEEP[o.mblock + 3 * jb] < 0) {
       const bool small =
-          clear_and_check_triangle(KEEP + o.iptrl + k1, KEEP + o.iptru + k1, KEEP + o.iptrd + k1, A, nc, tol);
+          clear_and_check_triangle(KEEP + o.iptrl + k1, KEEP + o.iptru + k1, KEEP + o.iptrd + k1, A, nc, tol,
+                                   diagonals_above);
       if (!small) {
         INFO[5] += nc;
         k1 = next_k1;
@@ -568,7 +576,7 @@ void suite_factorise(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32
                      vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
                      vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
                      vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
-                     vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, bool placed) {
+                     vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, bool placed, float placed_above) {
   // Values placed by the analysis's side are for this factorisation only.
   ma48mod::forget_placing();
   vz_callinfo::callinfo_push("MA48BG");
@@ -586,6 +594,7 @@ void suite_factorise(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32
   f.jcn_len = jcn.size();
   f.reusejob1 = reuse;
   f.placed = placed;
+  f.placed_above = placed_above;
   factorise(f, 0);
   vz_callinfo::callinfo_pop("MA48BG");
   closing_report(f);
@@ -598,15 +607,17 @@ void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
             vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
             vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
             vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes) {
-  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, false);
+  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, false,
+                  std::numeric_limits<float>::quiet_NaN());
 }
 
 void ma48bg_placed(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
                    vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
                    vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
                    vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
-                   vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes) {
-  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, true);
+                   vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, float diagonals_above) {
+  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, true,
+                  diagonals_above);
 }
 
 void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <numeric>
 #include <type_traits>
@@ -324,6 +325,7 @@ struct last_analysis {
   ivec moved;
   i32 placed_end = 0;
   bool placed_ready = false;              // the block form of the last call is in place for it
+  float placed_above = 0.0f;              // with it, place_values's diagonals_above
   zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
                                           // the next reuse writes over
@@ -1566,6 +1568,10 @@ void reuse_last(analysis& an) {
   kvma48a2::totnztriangblocks = last.tri_nz;
   kvma48a2::totnzoffdiagonal = last.offdiag_nz;
   last.placed_ready = !last.moved.empty() && form_intact && !odd_diag;
+  // (Every zero diagonal takes one entry and no addition, when it is ready.)
+  last.placed_above = static_cast<std::size_t>(tri_above) == last.zero_diags.size()
+                          ? an.tol
+                          : std::numeric_limits<float>::quiet_NaN();
 }
 
 // The entry pattern of a call of ma48a_clean_given, in the caller's arrays.
@@ -1673,8 +1679,10 @@ void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
   clean(m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, &given);
 }
 
-bool place_values(float* a, std::int32_t ne) {
+bool place_values(float* a, std::int32_t ne, float& diagonals_above) {
+  diagonals_above = std::numeric_limits<float>::quiet_NaN();
   if (!last.placed_ready || ne != last.ne || !place_after_reuse) return false;
+  diagonals_above = last.placed_above;
   last.placed_ready = false;
   ++values_placed;
   // The values of the positions that move first, into the form's place for them (the form's

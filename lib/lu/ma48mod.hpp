@@ -48,7 +48,9 @@ inline std::int64_t factor_space = 0;
 // analysis left holding the block form, as work space), for ma48bg_placed; true when it did.
 // Otherwise, and for a second call, it writes nothing and returns false. Only for the
 // factorisation that directly follows the analysis: any factorisation ends it (forget_placing).
-bool place_values(float* a, std::int32_t ne);
+// `diagonals_above`: when placed, the analysis's tolerance if every diagonal of the triangular
+// blocks lies above it, NaN otherwise.
+bool place_values(float* a, std::int32_t ne, float& diagonals_above);
 void forget_placing();
 // On (the default): place_values places what it can; off: it never does, and the factorisation
 // puts every value in place itself. Both give the same results; the switch exists for

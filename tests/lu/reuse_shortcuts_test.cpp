@@ -426,6 +426,7 @@ TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
 struct open_lu : vz::lutool::default_lu {
   using default_lu::default_lu;
   vz::farray<std::int32_t>& keep_store() { return keep_; }
+  vz::farray<float>& controls() { return cntl_; }
 };
 
 TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
@@ -808,8 +809,10 @@ TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
 // analysis left (ma48mod::place_values) instead of by the factorisation through the entry map:
 // the stored matrix, bit for bit, and everything else are the same either way, with the values
 // changed or not, explicit zeros, a diagonal entry given as -0.0 (which the block form holds as
-// +0.0), and entries given in another order or with one given twice (which the factorisation
-// then adds). Some of the calls place the values (not all can).
+// +0.0), the triangular blocks' diagonals all above a tolerance or one of them below it (its
+// block then factorised as a general one), and entries given in another order or with one
+// given twice (which the factorisation then adds). Some of the calls place the values (not
+// all can).
 // Lower bidiagonal of order n but for a full block of order k from row and column `at` on: one
 // strong component of k columns between triangular parts (a small share of entries in it).
 coo_matrix bidiagonal_with_block(std::int32_t n, std::int32_t at, std::int32_t k) {
@@ -836,19 +839,22 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
     const char* name;
     double scatter;
     int zero_every;
-    bool negative_zero_diagonal;  // the diagonal entries of rows 3, 10, 17, ... given as -0.0
+    double diagonal;  // the diagonal entries of rows 3, 10, 17, ... times this (1: as they are)
+    float tol;        // CNTL(4): the diagonals of triangular blocks must lie above it
   };
-  const values_case cases[] = {{"same values", 0.0, 0, false},
-                               {"changed values", 1e-3, 0, false},
-                               {"explicit zeros", 1e-3, 5, false},
-                               {"diagonal -0.0", 1e-3, 0, true}};
+  const values_case cases[] = {{"same values", 0.0, 0, 1.0, 0.0f},
+                               {"changed values", 1e-3, 0, 1.0, 0.0f},
+                               {"explicit zeros", 1e-3, 5, 1.0, 0.0f},
+                               {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f},
+                               {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f},
+                               {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f}};
   // The bits of A(1..NE) after the factorisation.
   const auto stored = [](std::int32_t ne) {
     std::vector<std::uint32_t> v(static_cast<std::size_t>(ne));
     std::memcpy(v.data(), kvmnz::eqcoef.data(), sizeof(float) * v.size());
     return v;
   };
-  std::int64_t placed = 0;
+  std::int64_t placed = 0, placed_below = 0;  // calls that placed; those with a diagonal below
   for (const coo_matrix& m : mats) {
     const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
     for (const coo_matrix& a : forms) {
@@ -856,15 +862,15 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
         SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(a.nrows) + ", " +
                      std::to_string(a.nnz()) + " entries");
         std::vector<double> v = scattered(a.val, c.scatter, 88675123u, c.zero_every);
-        if (c.negative_zero_diagonal)
-          for (std::size_t k = 0; k < v.size(); ++k)
-            if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] = -0.0;
+        for (std::size_t k = 0; k < v.size(); ++k)
+          if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] *= c.diagonal;
         outcome runs[2];
         std::vector<std::uint32_t> values[2];
         for (int place = 0; place < 2; ++place) {
           vz::state::reset_all();
           ma48mod::place_after_reuse = place == 1;
-          vz::lutool::default_lu lu(a);
+          open_lu lu(a);
+          lu.controls()(4) = c.tol;
           m_ma50flo::attempt_reuse = false;
           step(lu, a, a.val);
           const std::int64_t before = ma48mod::values_placed;
@@ -872,6 +878,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
           values[place] = stored(a.nnz());
           if (place == 0) EXPECT_EQ(ma48mod::values_placed, before);
           placed += ma48mod::values_placed - before;
+          if (c.diagonal != 1.0 && c.tol > 0.0f) placed_below += ma48mod::values_placed - before;
         }
         EXPECT_EQ(runs[1], runs[0]);
         EXPECT_EQ(values[1], values[0]);
@@ -879,6 +886,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
     }
   }
   EXPECT_GT(placed, 0);
+  EXPECT_GT(placed_below, 0);
 }
 
 }  // namespace VZ_TEST_FILE
