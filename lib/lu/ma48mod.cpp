@@ -1451,8 +1451,20 @@ void reuse_last(analysis& an) {
   INFO(10) = n;
   INFO(11) = last.info11;
   INFO(12) = last.info12;
-  // The values in place; the block table, the column pointers and the rows of the
+  // The block table, the values in place, the column pointers and the rows of the
   // non-triangular blocks as the block analyses read them.
+  an.nb = last.nb;
+  for (i32 jb = 1; jb <= an.nb; ++jb) {
+    KEEP(off.nblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 2];
+    KEEP(off.mblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 1];
+  }
+  KEEP(off.kblock + 3) = an.nb;
+  // The permutations and the column starts of the final structure. Those of the block form,
+  // which the block analyses read, differ only inside the non-triangular blocks: these take
+  // the block form's for the block analyses, and then their own again. The triangular blocks'
+  // starts are the block form's: each column's first position is its zero diagonal.
+  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
+  const i32* const column_start = an.keepv.data() + off.iptrd - 1;  // column_start[j]: IPTRD(j)
   i32 tri_above = 0;
   // A zero diagonal's value, 0.0 + a, is a itself but where a is a zero or a NaN.
   bool odd_diag = false;
@@ -1475,11 +1487,19 @@ void reuse_last(analysis& an) {
     const i32* const zd = last.zero_diags.data();
     const std::size_t na = last.rest_added.size();
     const auto above_tol = [tol = an.tol](float v) { return std::fabs(v) > tol ? 1 : 0; };
-    for (std::size_t q = 0; q < last.zero_first; ++q) {
-      const float v = form[zd[q]] + 0.0f;
-      form[zd[q]] = v;
+    const auto first_addition = [&](i32 p) {
+      const float v = form[p] + 0.0f;
+      form[p] = v;
       if (na == 0) tri_above += above_tol(v);
       odd_diag |= (v == 0.0f) | (v != v);
+    };
+    if (last.zero_first == last.zero_diags.size()) {
+      // Every triangular column's: by the column starts, at hand, rather than by their list.
+      const ivec& runs = last.plan.tri_runs;
+      for (std::size_t r = 0; r + 1 < runs.size(); r += 2)
+        for (i32 j = runs[r]; j <= runs[r + 1]; ++j) first_addition(column_start[j]);
+    } else {
+      for (std::size_t q = 0; q < last.zero_first; ++q) first_addition(zd[q]);
     }
     for (std::size_t q = last.zero_first; q < last.zero_diags.size(); ++q) form[zd[q]] = 0.0f;
     const i32* const added = last.rest_added.data();
@@ -1488,16 +1508,6 @@ void reuse_last(analysis& an) {
     if (na > 0)
       for (std::size_t q = 0; q < last.zero_diags.size(); ++q) tri_above += above_tol(form[zd[q]]);
   }
-  an.nb = last.nb;
-  for (i32 jb = 1; jb <= an.nb; ++jb) {
-    KEEP(off.nblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 2];
-    KEEP(off.mblock + 3 * jb) = last.blocks[2 * static_cast<std::size_t>(jb) - 1];
-  }
-  KEEP(off.kblock + 3) = an.nb;
-  // The permutations and the column starts of the final structure. Those of the block form,
-  // which the block analyses read, differ only inside the non-triangular blocks: these take
-  // the block form's for the block analyses, and then their own again.
-  last.load_keep(an.keepv.data(), last.keep_perm, last.keep_ptr);
   i32* const starts = an.keepv.data() + off.iptrd - 1;  // starts[j]: IPTRD(j)
   const auto inside_general = [&](const ivec& from) {
     last.each_general([&](i32 j, i32 len, std::size_t q) {
