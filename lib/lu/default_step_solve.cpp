@@ -203,10 +203,12 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   // The store the factorisation needs, as the analysis found it, is made once here: otherwise
   // the factorisation stops short of room, the store goes through its work file into larger
   // arrays, and the block resumes, again and again on a system whose blocks fill.
+  bool grown = false;
   if (ma48mod::factor_space > std::min(kvmnz::len_eqcoef(), kvmnz::len_eqrow()) &&
       ma48mod::factor_space <= std::numeric_limits<i32>::max()) {
     bool notdone = false;
     kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<i32>(ma48mod::factor_space), notdone, errmes);
+    grown = true;
   }
   // The factorisation's and the solve's work arrays, which the analysis did not need.
   dxinc5::solve_srw_for_pass(errmes);
@@ -215,8 +217,15 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   say(" [Calling MA48BG.]");
   vzcpu(t1, errmes);
   vzielaps(y1, d1, s1, errmes);
-  ma48bg(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, dxinc5::simrw.view(),
-         dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
+  // After an analysis that reused the last one's structure, the values go into the structure's
+  // order from where that analysis left them (ma48mod::place_values), unless the store grew.
+  float diagonals_above = 0.0F;
+  if (!grown && ma48mod::place_values(kvmnz::eqcoef.data(), lhsnz, diagonals_above))
+    ma48bg_placed(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, dxinc5::simrw.view(),
+                  dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(), errmes, diagonals_above);
+  else
+    ma48bg(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, dxinc5::simrw.view(),
+           dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
   vzaprw("during call to MA48B", " ", errmes);
   pznz2::minnz = std::max(pznz2::minnz, info(4));
   pznz2::minnz1 = std::max(pznz2::minnz1, info(4));

@@ -811,8 +811,9 @@ TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
 // changed or not, explicit zeros, a diagonal entry given as -0.0 (which the block form holds as
 // +0.0), the triangular blocks' diagonals all above a tolerance or one of them below it (its
 // block then factorised as a general one), and entries given in another order or with one
-// given twice (which the factorisation then adds). Some of the calls place the values (not
-// all can).
+// given twice (which the factorisation then adds), and large changes whose replays break off
+// part way (the blocks then analysed afresh, and the values taken through the entry map). Some
+// of the calls place the values (not all can).
 // Lower bidiagonal of order n but for a full block of order k from row and column `at` on: one
 // strong component of k columns between triangular parts (a small share of entries in it).
 coo_matrix bidiagonal_with_block(std::int32_t n, std::int32_t at, std::int32_t k) {
@@ -841,13 +842,16 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
     int zero_every;
     double diagonal;  // the diagonal entries of rows 3, 10, 17, ... times this (1: as they are)
     float tol;        // CNTL(4): the diagonals of triangular blocks must lie above it
+    float reuse_u;    // stability threshold of a reused pivot (negative: from the analysis)
   };
-  const values_case cases[] = {{"same values", 0.0, 0, 1.0, 0.0f},
-                               {"changed values", 1e-3, 0, 1.0, 0.0f},
-                               {"explicit zeros", 1e-3, 5, 1.0, 0.0f},
-                               {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f},
-                               {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f},
-                               {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f}};
+  const values_case cases[] = {{"same values", 0.0, 0, 1.0, 0.0f, -1.0f},
+                               {"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f},
+                               {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
+                               {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
+                               {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
+                               {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f},
+                               // Replays that break off part way: their blocks analysed afresh.
+                               {"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f}};
   // The bits of A(1..NE) after the factorisation.
   const auto stored = [](std::int32_t ne) {
     std::vector<std::uint32_t> v(static_cast<std::size_t>(ne));
@@ -855,6 +859,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
     return v;
   };
   std::int64_t placed = 0, placed_below = 0;  // calls that placed; those with a diagonal below
+  int broken = 0;                              // reusing calls whose replay broke off
   for (const coo_matrix& m : mats) {
     const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
     for (const coo_matrix& a : forms) {
@@ -873,6 +878,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
           lu.controls()(4) = c.tol;
           m_ma50flo::attempt_reuse = false;
           step(lu, a, a.val);
+          if (c.reuse_u >= 0.0f) m_ma50flo::lu_reuse_u = c.reuse_u;
           const std::int64_t before = ma48mod::values_placed;
           runs[place] = step(lu, a, v);
           values[place] = stored(a.nnz());
@@ -882,11 +888,13 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
         }
         EXPECT_EQ(runs[1], runs[0]);
         EXPECT_EQ(values[1], values[0]);
+        if (runs[0].messages.find(" Only part of previous pivots have been reused") != std::string::npos) ++broken;
       }
     }
   }
   EXPECT_GT(placed, 0);
   EXPECT_GT(placed_below, 0);
+  EXPECT_GT(broken, 0);
 }
 
 }  // namespace VZ_TEST_FILE
