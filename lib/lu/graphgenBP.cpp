@@ -154,14 +154,14 @@ void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
   std::int32_t* const state = g.row_state;
   for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, state);
-  // An open row of positive degree (a taken one holds a negative number).
-  for (std::int32_t u = 1; u <= nr; ++u)
-    if (state[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
-  // The matching, from the columns the rows taken up keep (an open row's exclusive or is 0
-  // now: it is open only with no column left), and in the same pass what the search starts
-  // from: the count of rows matched and the rows left free that have an entry. Its storage is
-  // taken in at once, and every entry written: the rows' in this pass, the columns' cleared
-  // before it; a page at a time at the first write costs this pass more than all its work.
+  // Then each open row of positive degree (a taken one holds a negative number), and in the
+  // same pass the matching, from the columns the rows taken up keep, with what the search starts
+  // from: the count of rows matched and the rows left free that have an entry. A row's state is
+  // final once the pass has passed it: a walk leaves a taken row as it is, and an open row of
+  // degree 0 is in no list that is still to be walked (an open row's exclusive or is then 0).
+  // The matching's storage is taken in at once, and every entry written: the rows' in this
+  // pass, the columns' cleared before it; a page at a time at the first write costs this pass
+  // more than all its work.
   mate = fvec(static_cast<std::size_t>(g.n) + 1);
   std::int32_t* const m = mate.data();
   m[0] = 0;
@@ -170,6 +170,7 @@ void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   std::int32_t matched = 0;
   g.unmatched_rows.clear();
   for (std::int32_t u = 1; u <= nr; ++u) {
+    if (st[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
     const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
     if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
       m[u] = nr + c;
