@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -456,7 +457,7 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #endif
 }
 
-TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWhenItHasSuchBlocksToHandOn) {
+TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhenItHasSuchBlocksToHandOn) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
   const std::size_t mb = std::size_t{1} << 20;
@@ -471,7 +472,7 @@ TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWh
   };
   st::return_free_heap();
   // Outside a scope: the heap, as long as a mapped block would be, and back to it.
-  for (const std::size_t bytes : {mb, 2 * mb + 5, 4 * mb - 1}) {
+  for (const std::size_t bytes : {mb, mb + mb / 2 + 5, 2 * mb - 1}) {
     SCOPED_TRACE(bytes);
     const std::size_t before = heap_in_use();
     const st::block b = st::take(bytes, false);
@@ -512,11 +513,11 @@ TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWh
   // back outside.
   st::return_free_heap();
   const std::size_t base = heap_in_use();
-  const st::block outside = st::take(3 * mb, false);
+  const st::block outside = st::take(mb + mb / 2, false);
   st::block inside{};
   {
     const st::reuse_scope scope;
-    inside = st::take(3 * mb, false);
+    inside = st::take(mb + mb / 2, false);
     st::give(outside);
     EXPECT_EQ(st::kept_bytes(), 0U);
     EXPECT_LT(heap_in_use(), base + mb);
@@ -535,6 +536,56 @@ TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWh
   EXPECT_LT(taken, 66 * mb);
   for (const st::block& b : many) st::give(b);
   EXPECT_LT(heap_in_use(), base + mb);
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWholeSmallPages) {
+#if defined(__linux__) && defined(__GLIBC__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, page = 4096, large = std::size_t{1} << 21;
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  st::return_free_heap();  // none of the heap's blocks to hand on under the scope below
+  const std::size_t base = heap_in_use();
+  struct side {
+    const char* name;
+    bool scoped;
+  };
+  for (const side& where : {side{"outside a scope", false}, side{"under a scope", true}}) {
+    std::optional<st::reuse_scope> scope;
+    if (where.scoped) scope.emplace();
+    for (const std::size_t bytes : {2 * mb, 2 * mb + 5, 3 * mb + 123, 4 * mb - 1}) {
+      SCOPED_TRACE(std::string(where.name) + ", " + std::to_string(bytes) + " bytes");
+      for (const bool zeroed : {true, false}) {
+        const st::block b = st::take(bytes, zeroed);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
+        EXPECT_EQ(b.bytes, (bytes + page - 1) / page * page);
+        EXPECT_EQ(b.bytes, st::capacity_for(bytes));
+        EXPECT_TRUE(all_mapped(b.p, b.bytes));
+        EXPECT_LT(heap_in_use(), base + mb);  // not the heap's
+        if (zeroed) {
+          const auto* z = static_cast<const unsigned char*>(b.p);
+          EXPECT_EQ(std::count(z, z + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
+        }
+        mark_pages(b);
+        st::give(b);
+        if (where.scoped) {
+          EXPECT_EQ(st::kept_bytes(), b.bytes);
+          st::give_back_kept();
+        }
+        EXPECT_TRUE(none_mapped(b.p, b.bytes));
+      }
+    }
+  }
+  // Below two MB, outside a scope, the heap's: no boundary to keep.
+  const st::block small = st::take(2 * mb - 1, false);
+  EXPECT_GE(heap_in_use(), base + small.bytes);
+  st::give(small);
   st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
