@@ -21,7 +21,7 @@ namespace vz::array_storage {
 namespace {
 
 // Blocks from this size up are mapped from the system; from large_min up they are placed on
-// whole large pages and advised onto them.
+// whole large pages and advised onto them, their length a whole number of large pages.
 constexpr std::size_t map_min = std::size_t{1} << 20;
 constexpr std::size_t large_min = std::size_t{4} << 20;
 // Blocks from map_min up to heap_max may come from the C heap instead: a step run again and
@@ -31,6 +31,13 @@ constexpr std::size_t large_min = std::size_t{4} << 20;
 // since the heap's free storage last went back to the system (return_free_heap) hold the
 // block: where the heap has none, the scope's kept blocks serve its takes with fewer new pages.
 constexpr std::size_t heap_max = std::size_t{4} << 20;
+// Blocks from this size up to large_min that are mapped start on a large-page boundary, and the
+// whole large pages inside them are advised onto large pages: one fault and one clearing of a
+// large page, where the system has them, cost far less than one fault for each of its small
+// pages. Their length stays a whole number of small pages. They are mapped outside a
+// reuse_scope too, and come from the heap only when the system refuses the mapping (or, under a
+// scope, as the blocks above do).
+constexpr std::size_t aligned_min = std::size_t{2} << 20;
 constexpr std::size_t small_page = std::size_t{1} << 12;
 constexpr std::size_t large_page = std::size_t{1} << 21;
 
@@ -228,11 +235,17 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
   if (bytes == 0) return {};
 #if defined(__linux__)
   // As long as a mapped one would be, whose size the callers give back.
-  if (const std::size_t len = capacity_for(bytes); bytes >= map_min && bytes < heap_max && from_heap(len)) {
+  const auto from_the_heap = [bytes, zeroed]() -> block {
+    const std::size_t len = capacity_for(bytes);
     if (void* p = zeroed ? std::calloc(len, 1) : std::malloc(len)) {
       if (note_heap_block(p, len)) return {p, len};
       std::free(p);
     }
+    return {};
+  };
+  const bool aligned = bytes >= aligned_min && bytes < large_min;
+  if (bytes >= map_min && bytes < heap_max && (aligned ? kept.depth > 0 : true) && from_heap(capacity_for(bytes))) {
+    if (const block b = from_the_heap(); b.p != nullptr) return b;
   }
   if (bytes >= map_min) {
     if (bytes > std::numeric_limits<std::size_t>::max() - 2 * large_page) throw std::bad_alloc();
@@ -249,8 +262,17 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       }
     }
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
-    const std::size_t ask = large ? len + large_page : len;
+    bool on_large = large || aligned;
+    std::size_t ask = on_large ? len + large_page : len;
     void* m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED && aligned) {
+      // Where the room for the boundary is refused, the block as the heap or an unaligned
+      // mapping gives it, as blocks of this size once came.
+      if (const block b = from_the_heap(); b.p != nullptr) return b;
+      on_large = false;
+      ask = len;
+      m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
     if (m == MAP_FAILED) {
       // The heap may hold free storage of such blocks given back: its top goes back first.
       return_free_heap();
@@ -258,7 +280,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     }
     if (m == MAP_FAILED) throw std::bad_alloc();
     auto* base = static_cast<char*>(m);
-    if (large) {
+    if (on_large) {
       const auto at = reinterpret_cast<std::uintptr_t>(base);
       const std::size_t head = static_cast<std::size_t>(round_up(at, large_page) - at);
       if (head > 0) munmap(base, head);

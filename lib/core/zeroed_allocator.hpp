@@ -26,9 +26,10 @@ std::size_t large_pages_from();
 // as soon as it is taken: the pages of the first `bytes` that the system has not given yet are
 // taken in at once, in one call, instead of one fault each at their first write.
 block take_filled(std::size_t bytes);
-// Blocks of one to four MB come from the C heap, not mapped, outside a reuse_scope, and under
-// one while the heap holds blocks of those sizes given back to it since this was last called
-// (mapped blocks are the kept ones' to serve); mapped() is true only for blocks mapped always.
+// Blocks of one to two MB come from the C heap, not mapped, outside a reuse_scope, and under
+// one (blocks of two to four MB too) while the heap holds blocks of those sizes given back to it
+// since this was last called (mapped blocks are the kept ones' to serve); mapped() is true only
+// for blocks mapped always.
 // This gives the free storage of the C heap back to the system (os::return_free_heap), and with
 // it the storage of the blocks given back to the heap, which the takes under a scope then no
 // longer count on.

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,8 @@
 #if defined(__linux__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #endif
@@ -456,7 +461,7 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #endif
 }
 
-TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWhenItHasSuchBlocksToHandOn) {
+TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhenItHasSuchBlocksToHandOn) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
   const std::size_t mb = std::size_t{1} << 20;
@@ -471,7 +476,7 @@ TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWh
   };
   st::return_free_heap();
   // Outside a scope: the heap, as long as a mapped block would be, and back to it.
-  for (const std::size_t bytes : {mb, 2 * mb + 5, 4 * mb - 1}) {
+  for (const std::size_t bytes : {mb, mb + mb / 2 + 5, 2 * mb - 1}) {
     SCOPED_TRACE(bytes);
     const std::size_t before = heap_in_use();
     const st::block b = st::take(bytes, false);
@@ -512,11 +517,11 @@ TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWh
   // back outside.
   st::return_free_heap();
   const std::size_t base = heap_in_use();
-  const st::block outside = st::take(3 * mb, false);
+  const st::block outside = st::take(mb + mb / 2, false);
   st::block inside{};
   {
     const st::reuse_scope scope;
-    inside = st::take(3 * mb, false);
+    inside = st::take(mb + mb / 2, false);
     st::give(outside);
     EXPECT_EQ(st::kept_bytes(), 0U);
     EXPECT_LT(heap_in_use(), base + mb);
@@ -538,6 +543,134 @@ TEST(ArrayStorage, BlocksOfOneToFourMegabytesComeFromTheHeapButUnderAScopeOnlyWh
   st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWholeSmallPages) {
+#if defined(__linux__) && defined(__GLIBC__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, page = 4096, large = std::size_t{1} << 21;
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  st::return_free_heap();  // none of the heap's blocks to hand on under the scope below
+  const std::size_t base = heap_in_use();
+  struct side {
+    const char* name;
+    bool scoped;
+  };
+  for (const side& where : {side{"outside a scope", false}, side{"under a scope", true}}) {
+    std::optional<st::reuse_scope> scope;
+    if (where.scoped) scope.emplace();
+    for (const std::size_t bytes : {2 * mb, 2 * mb + 5, 3 * mb + 123, 4 * mb - 1}) {
+      SCOPED_TRACE(std::string(where.name) + ", " + std::to_string(bytes) + " bytes");
+      for (const bool zeroed : {true, false}) {
+        const st::block b = st::take(bytes, zeroed);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
+        EXPECT_EQ(b.bytes, (bytes + page - 1) / page * page);
+        EXPECT_EQ(b.bytes, st::capacity_for(bytes));
+        EXPECT_TRUE(all_mapped(b.p, b.bytes));
+        EXPECT_LT(heap_in_use(), base + mb);  // not the heap's
+        if (zeroed) {
+          const auto* z = static_cast<const unsigned char*>(b.p);
+          EXPECT_EQ(std::count(z, z + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
+        }
+        mark_pages(b);
+        st::give(b);
+        if (where.scoped) {
+          EXPECT_EQ(st::kept_bytes(), b.bytes);
+          st::give_back_kept();
+        }
+        EXPECT_TRUE(none_mapped(b.p, b.bytes));
+      }
+    }
+  }
+  // Below two MB, outside a scope, the heap's: no boundary to keep.
+  const st::block small = st::take(2 * mb - 1, false);
+  EXPECT_GE(heap_in_use(), base + small.bytes);
+  st::give(small);
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+#if defined(__linux__) && !defined(VZ_ADDRESS_SANITIZER)
+// Takes blocks of two to four MB, zero and not, outside a reuse_scope and under one, each after
+// `before_take` (given its size), checks that it is as long as capacity_for tells, zero where
+// asked and writable throughout, and gives it back. Ends the process with the number of faults,
+// each told on the standard error.
+template <class Before>
+[[noreturn]] void take_two_to_four_megabytes(const Before& before_take) {
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  int faults = 0;
+  for (const bool scoped : {false, true}) {
+    std::optional<st::reuse_scope> scope;
+    if (scoped) scope.emplace();
+    for (const std::size_t bytes : {2 * mb, 3 * mb + 123, 4 * mb - 1}) {
+      for (const bool zeroed : {true, false}) {
+        before_take(bytes);
+        st::block b{};
+        try {
+          b = st::take(bytes, zeroed);
+        } catch (const std::bad_alloc&) {
+          std::fprintf(stderr, "no block of %zu bytes (scope %d)\n", bytes, int{scoped});
+          ++faults;
+          continue;
+        }
+        const auto* z = static_cast<const unsigned char*>(b.p);
+        if (b.p == nullptr || b.bytes != st::capacity_for(bytes) ||
+            (zeroed && std::count(z, z + b.bytes, 0) != static_cast<std::ptrdiff_t>(b.bytes))) {
+          std::fprintf(stderr, "block of %zu bytes: %zu usable, zero %d (scope %d)\n", bytes, b.bytes, int{zeroed}, int{scoped});
+          ++faults;
+        }
+        if (b.p != nullptr) std::memset(b.p, mark, b.bytes);
+        st::give(b);
+      }
+    }
+  }
+  std::_Exit(faults);
+}
+#endif
+
+// Where the system gives no large pages (here they are off for the process, as they are on a
+// system whose transparent large pages are "never"), or refuses the room a block needs to be
+// placed on a large-page boundary (here a limit on the address space leaves the block itself
+// room, and less than a large page more), a block of two to four MB still comes as long as it
+// would otherwise, zero where asked, and goes back.
+TEST(ArrayStorageDeath, BlocksOfTwoToFourMegabytesComeWithoutLargePagesOrRoomForTheBoundary) {
+#if defined(__linux__) && !defined(VZ_ADDRESS_SANITIZER)
+  EXPECT_EXIT(
+      {
+        // Refused only on systems without the setting, where large pages are not given anyway.
+        (void)prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+        take_two_to_four_megabytes([](std::size_t) {});
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "large pages off";
+  EXPECT_EXIT(
+      {
+        take_two_to_four_megabytes([](std::size_t bytes) {
+          // The address space in use now, and room for the block and its page of the heap's
+          // own records, less than the large page more that the boundary takes.
+          std::size_t pages = 0;
+          if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+            std::fclose(f);
+          }
+          if (pages == 0) std::_Exit(99);
+          rlimit limit{};
+          if (getrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(98);
+          limit.rlim_cur = static_cast<rlim_t>(pages * 4096 + bytes + (std::size_t{1} << 20));
+          if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(97);
+        });
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "no room for the boundary";
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux; AddressSanitizer maps its own";
 #endif
 }
 
