@@ -720,8 +720,10 @@ TEST_F(BlockPivot, WalkOverLongStretchesFollowsTheColumnByColumnModel) {
     std::vector<char> plan(static_cast<std::size_t>(n) + 1);
     for (std::int32_t e = 1; e <= n; ++e) {
       const char k = kinds[static_cast<std::size_t>(e - 1)];
-      // After the bounds move, a column of bound 20 is visited and one of 31 still skipped;
-      // columns of bound 10 and 16 .. 30 show which bounds the walk uses at each point.
+      // Which bounds the walk uses at each point: before the bounds move, a column of bound 20
+      // is passed (visited when there is no kept bound) and one of 10 or 16 .. 30 visited;
+      // after it, one of 10 is passed and one of 16 .. 30 (or 20) skipped; one of 31 .. 35 is
+      // always skipped.
       bound[static_cast<std::size_t>(e)] = k == 'k' ? (pick(3) == 0 ? 10 : 20)
                                          : k == 'a' ? (pick(3) == 0 ? 16 + pick(15) : 31 + pick(5))
                                                     : pick(10);
