@@ -149,12 +149,10 @@ inline float eligibility_limit(float cntl4, float u, float maxent) {
 
 enum class scan_step { next, end_list, end_scan };
 
-// The positions of the entries of rows/vv[0 .. len) whose magnitude reaches the limit, in the
-// search's order (ascending rows; a list in that order already is not sorted again); returns how
-// many. Most entries fail the magnitude test, so the positions that pass it are gathered first,
-// without a branch.
-std::int32_t passing_in_order(const std::int32_t* rows, const float* vv, std::int32_t len, float limit,
-                              bool ordered) {
+// The positions of the entries of rows/vv[0 .. len) whose magnitude reaches the limit, by
+// ascending rows (stable): the order in which the search takes a list in no particular order.
+// Returns how many. The positions that pass are gathered without a branch, then sorted.
+std::int32_t passing_by_row(const std::int32_t* rows, const float* vv, std::int32_t len, float limit) {
   if (passing.size() < static_cast<std::size_t>(len)) passing.resize(static_cast<std::size_t>(len));
   std::int32_t* const at = passing.data();
   std::int32_t npass = 0;
@@ -162,12 +160,15 @@ std::int32_t passing_in_order(const std::int32_t* rows, const float* vv, std::in
     at[npass] = p;
     npass += !(std::fabs(vv[p]) < limit);
   }
-  if (!ordered) ma50flo_types::sort_positions_by_row(at, npass, rows);
+  ma50flo_types::sort_positions_by_row(at, npass, rows);
   return npass;
 }
 
 // Offers f(row, |value|, row count) every live entry of the column whose magnitude reaches the
 // limit, the main list first, each list by ascending rows. Returns true when f ended the scan.
+// A list in row order is read as it stands, each entry tested as it comes: the test falls the
+// same way for most entries of a list (most pass it on the matrices met), and nothing is
+// gathered first.
 template <class F>
 bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, float limit, F f) {
   const std::uint8_t* urow = used_row.data();
@@ -176,10 +177,12 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
     const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug();
     const float* vv = part == 0 ? val.rvec : val.rvec + col.vec_len;
     const std::int32_t len = part == 0 ? col.vec_len : (col.has_aug() ? col.vec_len_aug : 0);
-    const std::int32_t npass = passing_in_order(rows, vv, len, limit, part == 0 && col.ordered);
+    const bool ordered = part == 0 && col.ordered;
+    const std::int32_t npass = ordered ? len : passing_by_row(rows, vv, len, limit);
     const std::int32_t* const at = passing.data();
     for (std::int32_t k = 0; k < npass; ++k) {
-      const std::int32_t p = at[k];
+      const std::int32_t p = ordered ? k : at[k];
+      if (ordered && std::fabs(vv[p]) < limit) continue;
       const std::int32_t i = rows[p];
       if (urow[i]) continue;
       const scan_step st = f(i, std::fabs(vv[p]), count[i]);
@@ -238,16 +241,18 @@ struct bucket_search {
   std::int32_t skip_above() const { return above; }
   void skipped(std::int32_t b) { gmin = std::min(gmin, b); }
 
-  // Offers the entries of one list of column j, by ascending rows; true when the search ends. An
-  // entry counts when its magnitude reaches the limit and its row is not used.
+  // Offers the entries of one list of column j, by ascending rows (as scan_eligible takes them);
+  // true when the search ends. An entry counts when its magnitude reaches the limit and its row
+  // is not used.
   bool scan_list(const std::int32_t* rows, const float* vv, std::int32_t len, bool ordered,
                  std::int32_t j, float limit, std::int32_t& cmin, bool& accepted) {
-    const std::int32_t npass = passing_in_order(rows, vv, len, limit, ordered);
-    const std::int32_t* const at = passing.data();
     const std::uint8_t* const urow = used_row.data();
     const std::int32_t* const count = mp.row_count.data();
+    const std::int32_t npass = ordered ? len : passing_by_row(rows, vv, len, limit);
+    const std::int32_t* const at = passing.data();
     for (std::int32_t k = 0; k < npass; ++k) {
-      const std::int32_t p = at[k];
+      const std::int32_t p = ordered ? k : at[k];
+      if (ordered && std::fabs(vv[p]) < limit) continue;
       const std::int32_t i = rows[p];
       const std::int32_t q = count[i];
       const float cost = static_cast<float>(q - 1) * rlen;

@@ -9,6 +9,10 @@
 
 #include "lu/mem_pool.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ma50flo_types {
 
 // One sparse index list: a column's rows or a row's columns, in one pool slice. A row's list is
@@ -247,6 +251,78 @@ void keep_last_run(std::vector<ilinked_list>& elems, ilinked_list_p& list,
 // columns that all go, empty slots between them aside), in their order. A last run that reaches
 // the end of the bucket stays where it is: the columns of the other runs are put in front of it
 // instead, which leaves the same order.
+// The bounds of the four slots base[p .. p + 4), in one vector.
+#if defined(__SSE2__)
+inline __m128i slot_bounds4(const bucket_slot* base, std::int32_t p) {
+  static_assert(sizeof(bucket_slot) == 8);
+  const __m128 lo = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p)));
+  const __m128 hi = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + 2)));
+  return _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+#endif
+
+// The first slot from p on (end at most) that holds a column whose bound is not kb; `passed`
+// tells whether a column of bound kb lies before it. Runs of empty slots are jumped as their
+// marks allow.
+inline std::int32_t skip_inert_slots(bucket_slot* base, std::int32_t p, std::int32_t end,
+                                     std::int32_t kb, bool& passed) {
+#if defined(__SSE2__)
+  const __m128i kbv = _mm_set1_epi32(kb);
+  const __m128i zero = _mm_setzero_si128();
+#endif
+  while (p < end) {
+    const std::int32_t m = base[p].minc;
+    if (m < 0) {
+      std::int32_t q = empty_slot_next(m);
+      while (q < end && base[q].minc < 0) q = empty_slot_next(base[q].minc);
+      base[p].minc = empty_slot_mark(q);
+      p = q;
+      continue;
+    }
+    if (m != kb) return p;
+#if defined(__SSE2__)
+    passed = true;
+    ++p;
+    while (p + 4 <= end) {
+      const __m128i b = slot_bounds4(base, p);
+      const __m128i eq = _mm_cmpeq_epi32(b, kbv);
+      const int inert = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(eq, _mm_cmplt_epi32(b, zero))));
+      if (inert != 15) {
+        p += __builtin_ctz(static_cast<unsigned>(~inert));
+        break;
+      }
+      p += 4;
+    }
+#else
+    passed = true;
+    ++p;
+#endif
+  }
+  return p;
+}
+
+// The end of a run of slots from p on whose bounds are above t (an empty slot ends it, end at
+// most); lo takes the smallest of those bounds.
+inline std::int32_t skip_run_above(const bucket_slot* base, std::int32_t p, std::int32_t end,
+                                   std::int32_t t, std::int32_t& lo) {
+#if defined(__SSE2__)
+  const __m128i tv = _mm_set1_epi32(t);
+  __m128i lov = _mm_set1_epi32(lo);
+  while (p + 4 <= end) {
+    const __m128i b = slot_bounds4(base, p);
+    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(b, tv))) != 15) break;
+    const __m128i less = _mm_cmplt_epi32(b, lov);
+    lov = _mm_or_si128(_mm_and_si128(less, b), _mm_andnot_si128(less, lov));
+    p += 4;
+  }
+  alignas(16) std::int32_t l4[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(l4), lov);
+  lo = std::min(std::min(l4[0], l4[1]), std::min(l4[2], l4[3]));
+#endif
+  for (; p < end && base[p].minc > t; ++p) lo = std::min(lo, base[p].minc);
+  return p;
+}
+
 template <class V>
 void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   if (list.len_list == 0) return;
@@ -263,25 +339,24 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   runs.clear();
   std::int32_t moved = 0;  // columns in those runs
   while (p < end0) {
+    {
+      // Empty slots and columns passed without a visit; a passed column ends the run being
+      // walked (the empty slots before it are no part of it).
+      bool any = false;
+      const std::int32_t p0 = p;
+      p = skip_inert_slots(base, p, end0, kb, any);
+      if (any) {
+        if (run_start >= 0) {
+          runs.push_back(run_start);
+          runs.push_back(p0);
+          run_start = -1;
+        }
+        passed = true;
+      }
+      if (p >= end0) break;
+    }
     bucket_slot& s = base[p];
     const std::int32_t m = s.minc;
-    if (m == kb) {  // passed without a visit
-      if (run_start >= 0) {
-        runs.push_back(run_start);
-        runs.push_back(p);
-        run_start = -1;
-      }
-      passed = true;
-      ++p;
-      continue;
-    }
-    if (m < 0) {  // a run of empty slots: jump past it, and remember how far it reached
-      std::int32_t q = empty_slot_next(m);
-      while (q < end0 && base[q].minc < 0) q = empty_slot_next(base[q].minc);
-      s.minc = empty_slot_mark(q);
-      p = q;
-      continue;
-    }
     if (passed) {
       v.kept(kb);
       passed = false;
@@ -292,8 +367,8 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
       const std::int32_t t = v.skip_above();
       if (m > t) {
         if (run_start < 0) run_start = p;
-        std::int32_t lo = m, q = p + 1;
-        for (; q < end0 && base[q].minc > t; ++q) lo = std::min(lo, base[q].minc);
+        std::int32_t lo = m;
+        const std::int32_t q = skip_run_above(base, p + 1, end0, t, lo);
         moved += q - p;
         v.skipped(lo);
         p = q;

@@ -698,6 +698,123 @@ TEST_F(BlockPivot, WalkSendsColumnsAboveTheSkipBoundToTheEndUnseen) {
   }
 }
 
+// Long stretches of columns that the walk passes (the kept bound), of empty slots and of
+// columns above the skip bound, mixed and of every length around the widths the walk takes at
+// once, with a visitor that moves both bounds as it goes: the visits, the reports and the order
+// the bucket is left in are those of the plain model that takes the columns one at a time.
+TEST_F(BlockPivot, WalkOverLongStretchesFollowsTheColumnByColumnModel) {
+  using namespace ma50flo_types;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&rng](std::int32_t n) { return std::uniform_int_distribution<std::int32_t>(0, n - 1)(rng); };
+    // Stretches of one kind: k the kept bound, a above the skip bound, v to be visited, x empty.
+    std::string kinds;
+    const std::int32_t nstretch = 1 + pick(12);
+    for (std::int32_t r = 0; r < nstretch; ++r) kinds.append(static_cast<std::size_t>(1 + pick(seed % 3 == 0 ? 3 : 19)), "kavx"[pick(4)]);
+    const auto n = static_cast<std::int32_t>(kinds.size());
+    // The bounds at the start: kb = 20, t = 30; the visitor moves them to (10, 15) after the
+    // visit at which a column says so.
+    std::int32_t kb = seed % 5 == 0 ? -1 : 20, t = 30;
+    std::vector<std::int32_t> bound(static_cast<std::size_t>(n) + 1), removed;
+    std::vector<char> plan(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t e = 1; e <= n; ++e) {
+      const char k = kinds[static_cast<std::size_t>(e - 1)];
+      // Which bounds the walk uses at each point: before the bounds move, a column of bound 20
+      // is passed (visited when there is no kept bound) and one of 10 or 16 .. 30 visited;
+      // after it, one of 10 is passed and one of 16 .. 30 (or 20) skipped; one of 31 .. 35 is
+      // always skipped.
+      bound[static_cast<std::size_t>(e)] = k == 'k' ? (pick(3) == 0 ? 10 : 20)
+                                         : k == 'a' ? (pick(3) == 0 ? 16 + pick(15) : 31 + pick(5))
+                                                    : pick(10);
+      const std::int32_t r = pick(100);
+      plan[static_cast<std::size_t>(e)] = r < 2 ? 's' : r < 8 ? 'm' : r < 50 ? 'e' : 'k';
+      if (k == 'x') removed.push_back(e);
+    }
+    std::vector<ilinked_list> elems(static_cast<std::size_t>(n) + 1);
+    ilinked_list_p b;
+    for (std::int32_t e = n; e >= 1; --e) ll_add_element(elems, e, b);
+    std::vector<std::int32_t> before;
+    for (std::int32_t e = 1; e <= n; ++e)
+      if (kinds[static_cast<std::size_t>(e - 1)] != 'x') before.push_back(e);
+    for (std::int32_t e : removed) ll_remove_element(elems, e, b);
+    for (std::int32_t e : before) minc_of(elems, e, b) = bound[static_cast<std::size_t>(e)];
+    // Where each column lies when the walk begins: the room the walk makes first, and the
+    // removals, may lay the bucket out again without the gaps.
+    reserve_tail(elems, b, b.len_list);
+    std::vector<std::int32_t> slot_of(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t e : before) slot_of[static_cast<std::size_t>(e)] = elems[static_cast<std::size_t>(e)].slot;
+    struct visitor {
+      const std::vector<char>& plan;
+      std::int32_t kb, t;
+      std::vector<std::int32_t> visited, kept_reports, skip_minima;
+      std::int32_t kept_minc() const { return kb; }
+      void kept(std::int32_t v) { kept_reports.push_back(v); }
+      std::int32_t skip_above() const { return t; }
+      void skipped(std::int32_t lo) { skip_minima.push_back(lo); }
+      walk_step visit(std::int32_t col, std::int32_t& mc) {
+        visited.push_back(col);
+        const char p = plan[static_cast<std::size_t>(col)];
+        if (p == 'm') {
+          kb = 10;
+          t = 15;
+        }
+        return p == 'e' ? walk_step::to_end : p == 's' ? walk_step::stop : walk_step::keep;
+      }
+    } v{plan, kb, t, {}, {}, {}};
+    walk_bucket(elems, b, v);
+    // The model: one column at a time.
+    std::vector<std::int32_t> stay, go, rest, want_visited, want_kept, want_minima;
+    bool stopped = false, passed = false, in_skip = false;
+    std::int32_t last = -2;
+    for (std::int32_t e : before) {
+      if (stopped) {
+        rest.push_back(e);
+        continue;
+      }
+      const std::int32_t bd = bound[static_cast<std::size_t>(e)];
+      const std::int32_t at = slot_of[static_cast<std::size_t>(e)];
+      if (at != last + 1) in_skip = false;  // empty slots between
+      last = at;
+      if (bd == kb) {
+        passed = true;
+        in_skip = false;
+        stay.push_back(e);
+        continue;
+      }
+      if (passed) {
+        want_kept.push_back(kb);
+        passed = false;
+      }
+      if (bd > t) {
+        if (!in_skip) want_minima.push_back(bd);
+        want_minima.back() = std::min(want_minima.back(), bd);
+        in_skip = true;
+        go.push_back(e);
+        continue;
+      }
+      in_skip = false;
+      want_visited.push_back(e);
+      const char p = plan[static_cast<std::size_t>(e)];
+      (p == 'e' ? go : stay).push_back(e);
+      if (p == 'm') {
+        kb = 10;
+        t = 15;
+      }
+      stopped = p == 's';
+    }
+    if (passed) want_kept.push_back(kb);
+    std::vector<std::int32_t> want = stay;
+    want.insert(want.end(), rest.begin(), rest.end());
+    want.insert(want.end(), go.begin(), go.end());
+    EXPECT_EQ(v.visited, want_visited) << kinds;
+    EXPECT_EQ(v.kept_reports, want_kept) << kinds;
+    EXPECT_EQ(v.skip_minima, want_minima) << kinds;
+    EXPECT_EQ(bucket_order(elems, b), want) << kinds;
+    for (std::int32_t e : want) EXPECT_EQ(minc_of(elems, e, b), bound[static_cast<std::size_t>(e)]) << "column " << e;
+  }
+}
+
 // The pass of the column update over one list, in vectors and entry by entry, against the rule
 // written out here: an entry whose row has a slot s > 0 becomes v + pval[s] * amult (one product,
 // one sum, each rounded to float), every other entry keeps its bits (a negative zero too, and
