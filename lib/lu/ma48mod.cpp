@@ -75,7 +75,7 @@ struct walk_ahead {
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
-    constexpr i32 mid = 12, near = 5, next = 3;
+    constexpr i32 mid = 12, near = 12, next = 3;
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
     if (corder == nullptr && j + near <= n) {
       // The column's entries side by side: the lines of its first and its last.
@@ -443,6 +443,11 @@ struct analysis {
   void whole_follows() const {
     if (before_whole != nullptr && *before_whole) (*before_whole)();
   }
+  // The entries' rows and columns, NE each, when the caller holds them in arrays of its own
+  // (null: IRN(1..NE) and JCN(1..NE)). The analysis reads them there and writes IRN and JCN only
+  // with what it makes of them.
+  const i32* given_irn = nullptr;
+  const i32* given_jcn = nullptr;
 
   i32 nb = 0;
   // The block form's positions 1 .. form_kept-1: the triangular blocks before the first block
@@ -784,6 +789,21 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ovec irn_given, jcn_given;
 
+  // The entries as given: in_irn[k], in_jcn[k] for k = 1 .. NE.
+  const i32* in_irn = (given_irn != nullptr ? given_irn : irnv.data()) - 1;
+  const i32* in_jcn = (given_jcn != nullptr ? given_jcn : jcnv.data()) - 1;
+  // Whether JCN(1..NE) holds what the analysis made of the entries already.
+  bool jcn_written = false;
+  // Puts the entries given apart into IRN(1..NE), and JCN(1..NE) while the analysis has not
+  // written there, as an analysis that stops early leaves them; and, before the column lists of
+  // entries not in column order are made, for the analysis to read them there.
+  const auto input_in_place = [&] {
+    if (in_irn != irnv.data() - 1) std::copy(in_irn + 1, in_irn + 1 + ne, irnv.data());
+    if (in_jcn != jcnv.data() - 1 && !jcn_written) std::copy(in_jcn + 1, in_jcn + 1 + ne, jcnv.data());
+    in_irn = irnv.data() - 1;
+    in_jcn = jcnv.data() - 1;
+  };
+
   // Column lists, each from the column's last entry back to its first, as segments
   // colstart(j) .. colstart(j+1)-1 of colorder. JCN keeps the columns; an entry out of range
   // gets column 0.
@@ -801,7 +821,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // next column does. Each entry costs one store, none waits for another.
     i32 after = n;
     for (i32 k = ne; k >= 1; --k) {
-      const i32 i = IRN(k), j = JCN(k);
+      const i32 i = in_irn[k], j = in_jcn[k];
       if (!(in_range(i, j) & (j <= after))) {
         ordered = false;
         break;
@@ -820,6 +840,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   ovec colorder;
   if (!ordered) {
+    // The lists below read the entries from IRN and JCN, where an entry out of range loses its
+    // column.
+    input_in_place();
     for (i32 k = 1; k <= ne; ++k) {
       const i32 i = IRN(k), j = JCN(k);
       if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
@@ -862,8 +885,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // pattern to the walk below, from clean marks, and so does a pattern built again after the
     // assembly, which wrote over JCN.
     if (ordered && columns_in_jcn) {
-      const i32* const irn = irnv.data() - 1;  // irn[k] is IRN(k)
-      const i32* const jcn = jcnv.data() - 1;
+      const i32* const irn = in_irn;
+      const i32* const jcn = in_jcn;
       i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
       const i32* const cs = colstart.data();
       bool repeats = false;
@@ -909,7 +932,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 cs = colstart[static_cast<std::size_t>(j)], ce = colstart[static_cast<std::size_t>(j) + 1];
       for (i32 q = cs; q < ce; ++q) {
         const i32 k = column_entry(corder, q, cs, ce);
-        const i32 i = IRN(k);
+        const i32 i = in_irn[k];
         if (lastc[static_cast<std::size_t>(i)] == j) {
           INFO(11) += 1;
         } else {
@@ -931,7 +954,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
     mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
                                   vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
-    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
+    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate_for_overwrite({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
   };
 
@@ -963,9 +986,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   pvec rest_added, rest_to;
   std::size_t zero_first = 0;
   i32 nzd = 0, t = 0;
+  // The triangular blocks' diagonals above the tolerance, each counted as the assembly finishes
+  // its column (for the block analyses, which need not read them again).
+  i32 tri_above = 0;
   for (;;) {
     INFO(10) = ndiag;
     if (ndiag < n) {
+      input_in_place();
       report_unmatched(m, n, loc_col_perm, KEEP, INFO);
       return false;
     }
@@ -1008,8 +1035,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
                                            vz::view_of(loc_col_perm.data() + 1, n), vz::section(keepv, m + 1, n),
                                            vz::view_of(ib_iw.data() + 1, n), nb);
-      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
-      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate({nb});
+      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate_for_overwrite({n});
+      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate_for_overwrite({nb});
       nblock_save = nb;
       for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
       for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
@@ -1054,6 +1081,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       nb = k;
     }
     if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
+      input_in_place();
       termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
                               termination::prog_err_id);
       return false;
@@ -1093,7 +1121,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // position there: one pass with independent reads, so that the assembly's walk down the
     // columns reads the row of an entry at one remove instead of two.
     {
-      const i32* const irn = irnv.data();
+      const i32* const irn = in_irn + 1;
       i32* const jcn = jcnv.data();
       const i32* const row_at = keepv.data() - 1;  // row_at[i] is KEEP(i)
       const std::size_t len = static_cast<std::size_t>(ne);
@@ -1104,6 +1132,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         for (std::size_t k = 0; k < len; ++k)
           if (jcn[k] != 0) jcn[k] = row_at[irn[k]];
       }
+      jcn_written = true;
     }
 
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
@@ -1158,8 +1187,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 ncols = n;
       i32* const dstart = keep + off.iptrd;  // dstart[j] is KEEP(IPTRD+j)
       i32* const ostart = keep + off.iptro;  // ostart[j] is KEEP(IPTRO+j)
+      const float tolerance = tol;
       bool over = false;
-      i32 j = 0, dd = 1, tt = ne;
+      i32 j = 0, dd = 1, tt = ne, above = 0;
       for (i32 jb = 1; jb <= nb && !over; ++jb) {
         const i32 nc = keep[off.nblock + 3 * jb];
         const bool tri = keep[off.mblock + 3 * jb] < 0;
@@ -1202,6 +1232,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                 at = sn[2 * static_cast<std::size_t>(i) + 1];
               jcn[e] = at;
               form[at] += a[e];
+              // Without repeated rows this is the one entry added to the column's zero diagonal.
+              if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
               if (fa != nullptr) {
                 if (at == open) {
                   fa[at] = e - 1;
@@ -1230,13 +1262,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             dd += inside ? 1 : 0;
             tt -= inside ? 0 : 1;
           }
-          if (tri && keeping && !over) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+          if (tri && !over) {
+            if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
+            if (keeping) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+          }
         }
         j = j2;
       }
       d = dd;
       t = tt;
       overflow = over;
+      tri_above = above;
     };
     if (rows_unique)
       walk(std::true_type{});
@@ -1254,6 +1290,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // The reused matching left too many zero diagonals: analyse again with a fresh one, on the
     // compressed pattern built again from the entries (the assembly wrote over it).
     if (!reused_diag) {
+      input_in_place();
       termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
                               termination::prog_err_id);
       return false;
@@ -1275,7 +1312,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   ovec col_given;
   svec steps_given;
   if (keep_for_next) {
-    irn_given.assign(irnv.data(), irnv.data() + ne);
+    irn_given.assign(in_irn + 1, in_irn + 1 + ne);
     if (ordered) {
       if (!column_steps(colstart, n, ne, steps_given)) col_given.assign(colstart.begin() + 1, colstart.end());
     } else {
@@ -1330,7 +1367,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   for (ovec* v : {&colorder, &iptra}) ovec().swap(*v);
   pvec().swap(ib_iw);
 
-  block_analyses(injected);
+  block_analyses(injected, false, nullptr, nullptr, &tri_above);
   space_estimates();
   final_structure(nzd, t, keep_for_next ? from.data() : nullptr, &rest_added);
 
@@ -1523,8 +1560,8 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   const bool reuse = fits && last.take_pattern(irn_given, jcn_given, irnv.data(), jcnv.data());
   if (!reuse && given != nullptr) {
     an.whole_follows();
-    std::copy(given->irn, given->irn + ne, irnv.data());
-    std::copy(given->jcn, given->jcn + ne, jcnv.data());
+    an.given_irn = given->irn;
+    an.given_jcn = given->jcn;
   }
   if (reuse) {
     reuse_last(an);
