@@ -430,9 +430,16 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     ior[++icnt] = w;
     ib[++num] = icnt;
   };
+  // So is an unvisited node whose successors (at most two besides itself, in its record) are
+  // all placed already: pushed, it would find nothing that lowers its low link and be popped
+  // alone. Record 0 counts as placed, so a node with one successor passes the test on b; one
+  // whose list goes on past its record is pushed.
+  const auto successors_placed = [&](const node& s) -> bool {
+    return (s.b >= 0) & (rec[s.a].val == placed) & (rec[s.b >= 0 ? s.b : 0].val == placed);
+  };
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
     if (rec[isn].val != 0) continue;
-    if (rec[isn].a == 0) {
+    if (rec[isn].a == 0 || successors_placed(rec[isn])) {
       place_alone(isn);
       continue;
     }
@@ -450,7 +457,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       for (i32 w = next_successor(r, k); w != 0; w = next_successor(r, k)) {
         node& s = rec[w];
         const i32 sw = s.val;
-        if (sw == 0 && s.a == 0) {
+        if (sw == 0 && (s.a == 0 || successors_placed(s))) {
           place_alone(w);
           continue;
         }
