@@ -75,18 +75,20 @@ struct walk_ahead {
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
-    constexpr i32 mid = 12, near = 12, next = 3;
+    // Listed columns: their lists mid steps ahead, their entries near steps ahead (from the
+    // lists fetched before). Columns in column order: their entries `ordered` steps ahead.
+    constexpr i32 mid = 12, near = 5, ordered = 12, next = 3;
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
-    if (corder == nullptr && j + near <= n) {
+    if (corder == nullptr && j + ordered <= n) {
       // The column's entries side by side: the lines of its first and its last.
-      const i32 b = first[j + near], e = last[j + near];
+      const i32 b = first[j + ordered], e = last[j + ordered];
       if (b < e) {
         vz::prefetch(jcn + b);
         vz::prefetch(a + b);
         vz::prefetch(jcn + e - 1);
         vz::prefetch(a + e - 1);
       }
-    } else if (j + near <= n) {
+    } else if (corder != nullptr && j + near <= n) {
       for (i32 q = first[j + near], end = last[j + near]; q < end; ++q) {
         const i32 e = column_entry(corder, q, first[j + near], end);
         vz::prefetch(jcn + e);
@@ -1560,8 +1562,25 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   const bool reuse = fits && last.take_pattern(irn_given, jcn_given, irnv.data(), jcnv.data());
   if (!reuse && given != nullptr) {
     an.whole_follows();
-    an.given_irn = given->irn;
-    an.given_jcn = given->jcn;
+    // The analysis reads the given arrays while it writes IRN and JCN: arrays that lie in
+    // those (other than IRN(1..NE) and JCN(1..NE) themselves) are copied into place first.
+    const auto inside = [](const i32* p, std::size_t len, const i32* b, std::size_t blen) {
+      const std::less<const i32*> before;
+      return len > 0 && blen > 0 && before(p, b + blen) && before(b, p + len);
+    };
+    const std::size_t len = static_cast<std::size_t>(ne);
+    const std::size_t irn_len = static_cast<std::size_t>(irnv.size());
+    const std::size_t jcn_len = static_cast<std::size_t>(jcnv.size());
+    const auto apart = [&](const i32* p, const i32* own) {
+      return p == own || (!inside(p, len, irnv.data(), irn_len) && !inside(p, len, jcnv.data(), jcn_len));
+    };
+    if (apart(given->irn, irnv.data()) && apart(given->jcn, jcnv.data())) {
+      an.given_irn = given->irn;
+      an.given_jcn = given->jcn;
+    } else {
+      std::memmove(irnv.data(), given->irn, sizeof(i32) * len);
+      std::memmove(jcnv.data(), given->jcn, sizeof(i32) * len);
+    }
   }
   if (reuse) {
     reuse_last(an);

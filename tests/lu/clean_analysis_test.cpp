@@ -47,10 +47,13 @@ class CleanAnalysis : public vz::test::VzTest {
  protected:
   // CNTL(4), the tolerance on pivots, when not negative (otherwise MA48I's).
   float tolerance = -1.0f;
-  // With `given`: the entries' rows and columns are given apart (ma48a_clean_given), and
-  // IRN/JCN(1..NE) hold `junk` when the analysis starts.
+  // Where ma48a_clean_given finds the entries' rows and columns: in arrays apart (IRN/JCN(1..NE)
+  // then hold `junk` when the analysis starts); in IRN(1..NE) and JCN(1..NE) themselves; or the
+  // rows in IRN(NE+1..2NE), the room the analysis works in, and the columns apart (IRN and
+  // JCN(1..NE) hold `junk`). `none`: ma48a_clean, with the entries in IRN/JCN(1..NE).
+  enum class Given { none, apart, themselves, rows_in_room };
   Analysis run(const Entries& e, std::int32_t job = 1, std::int32_t la_shrink = 0, std::int32_t m = -1,
-               bool given = false, std::int32_t junk = 0) {
+               Given given = Given::none, std::int32_t junk = 0) {
     Analysis r;
     const std::int32_t n = e.n;
     if (m < 0) m = n;
@@ -60,12 +63,21 @@ class CleanAnalysis : public vz::test::VzTest {
     r.irn.assign(static_cast<std::size_t>(std::max(r.la, 1)), 0);
     r.jcn.assign(static_cast<std::size_t>(std::max(r.ne, 1)), 0);
     std::copy(e.val.begin(), e.val.end(), r.a.begin());
-    if (given) {
+    if (given == Given::apart || given == Given::rows_in_room) {
       std::fill(r.irn.begin(), r.irn.begin() + r.ne, junk);
       std::fill(r.jcn.begin(), r.jcn.begin() + r.ne, junk);
     } else {
       std::copy(e.row.begin(), e.row.end(), r.irn.begin());
       std::copy(e.col.begin(), e.col.end(), r.jcn.begin());
+    }
+    const std::int32_t* rows = e.row.data();
+    const std::int32_t* cols = e.col.data();
+    if (given == Given::themselves) {
+      rows = r.irn.data();
+      cols = r.jcn.data();
+    } else if (given == Given::rows_in_room) {
+      std::copy(e.row.begin(), e.row.end(), r.irn.begin() + r.ne);
+      rows = r.irn.data() + r.ne;
     }
     r.keep.assign(static_cast<std::size_t>(vz::ma48_keep_length(std::max(m, 1), std::max(n, 1), std::max(n, 1), false)), 0);
     r.info.assign(12, -99);
@@ -73,14 +85,14 @@ class CleanAnalysis : public vz::test::VzTest {
     std::vector<std::int32_t> icntl(9);
     ma48i(vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9));
     if (tolerance >= 0.0f) cntl[3] = tolerance;
-    if (given) {
+    if (given != Given::none) {
       const std::function<void()> none;
       ma48mod::ma48a_clean_given(m, n, r.ne, job, r.la, vz::view_of(r.a.data(), static_cast<std::int64_t>(r.a.size())),
                                  vz::view_of(r.irn.data(), static_cast<std::int64_t>(r.irn.size())),
                                  vz::view_of(r.jcn.data(), static_cast<std::int64_t>(r.jcn.size())),
                                  vz::view_of(r.keep.data(), static_cast<std::int64_t>(r.keep.size())),
                                  vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9),
-                                 vz::view_of(r.info.data(), 12), r.rinfo, r.lindepj, e.row.data(), e.col.data(), none);
+                                 vz::view_of(r.info.data(), 12), r.rinfo, r.lindepj, rows, cols, none);
       return r;
     }
     ma48mod::ma48a_clean(m, n, r.ne, job, r.la, vz::view_of(r.a.data(), static_cast<std::int64_t>(r.a.size())),
@@ -788,7 +800,8 @@ TEST_F(CleanAnalysis, TriangularDiagonalsAboveTheToleranceCount) {
 
 // Rows and columns given in the caller's arrays: the analysis gives what it gives for the same
 // entries in IRN/JCN(1..NE), whatever IRN/JCN held before, also when it stops early (IRN/JCN then
-// hold the entries as the analysis left them).
+// hold the entries as the analysis left them), and also when the arrays given are IRN and JCN
+// themselves or lie in the room the analysis works in.
 TEST_F(CleanAnalysis, EntriesGivenApartGiveWhatTheSameEntriesInPlaceGive) {
   struct Case {
     const char* name;
@@ -826,15 +839,23 @@ TEST_F(CleanAnalysis, EntriesGivenApartGiveWhatTheSameEntriesInPlaceGive) {
     }
     vz::state::reset_all();
     const Analysis in_place = run(e);
-    vz::state::reset_all();
-    const Analysis apart = run(e, 1, 0, -1, true, 7);
     EXPECT_EQ(in_place.info[0], c.singular ? -4 : (c.repeated || c.out_of_range ? 1 : 0));
-    EXPECT_EQ(apart.info, in_place.info);
-    EXPECT_EQ(apart.keep, in_place.keep);
-    EXPECT_EQ(apart.irn, in_place.irn);
-    EXPECT_EQ(apart.jcn, in_place.jcn);
-    EXPECT_EQ(apart.a, in_place.a);
-    if (!c.singular) expect_consistent(e, apart);
+    for (const Given where : {Given::apart, Given::themselves, Given::rows_in_room}) {
+      SCOPED_TRACE(static_cast<int>(where));
+      vz::state::reset_all();
+      const Analysis apart = run(e, 1, 0, -1, where, 7);
+      EXPECT_EQ(apart.info, in_place.info);
+      EXPECT_EQ(apart.keep, in_place.keep);
+      if (where == Given::rows_in_room) {
+        // IRN past NE held the rows instead of zeros when the analysis started.
+        EXPECT_TRUE(std::equal(apart.irn.begin(), apart.irn.begin() + apart.ne, in_place.irn.begin()));
+      } else {
+        EXPECT_EQ(apart.irn, in_place.irn);
+      }
+      EXPECT_EQ(apart.jcn, in_place.jcn);
+      EXPECT_EQ(apart.a, in_place.a);
+      if (!c.singular) expect_consistent(e, apart);
+    }
   }
 }
 
