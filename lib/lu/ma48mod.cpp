@@ -75,20 +75,18 @@ struct walk_ahead {
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
-    // Listed columns: their lists mid steps ahead, their entries near steps ahead (from the
-    // lists fetched before). Columns in column order: their entries `ordered` steps ahead.
-    constexpr i32 mid = 12, near = 5, ordered = 12, next = 3;
+    constexpr i32 mid = 12, near = 5, next = 3;
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
-    if (corder == nullptr && j + ordered <= n) {
+    if (corder == nullptr && j + near <= n) {
       // The column's entries side by side: the lines of its first and its last.
-      const i32 b = first[j + ordered], e = last[j + ordered];
+      const i32 b = first[j + near], e = last[j + near];
       if (b < e) {
         vz::prefetch(jcn + b);
         vz::prefetch(a + b);
         vz::prefetch(jcn + e - 1);
         vz::prefetch(a + e - 1);
       }
-    } else if (corder != nullptr && j + near <= n) {
+    } else if (j + near <= n) {
       for (i32 q = first[j + near], end = last[j + near]; q < end; ++q) {
         const i32 e = column_entry(corder, q, first[j + near], end);
         vz::prefetch(jcn + e);
@@ -956,7 +954,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
     mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
                                   vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
-    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate_for_overwrite({n});
+    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
   };
 
@@ -1037,8 +1035,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
                                            vz::view_of(loc_col_perm.data() + 1, n), vz::section(keepv, m + 1, n),
                                            vz::view_of(ib_iw.data() + 1, n), nb);
-      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate_for_overwrite({n});
-      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate_for_overwrite({nb});
+      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
+      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate({nb});
       nblock_save = nb;
       for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
       for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
