@@ -501,6 +501,11 @@ struct analysis {
   void whole_follows() const {
     if (before_whole != nullptr && *before_whole) (*before_whole)();
   }
+  // The entries' rows and columns, NE each, when the caller holds them in arrays of its own
+  // (null: IRN(1..NE) and JCN(1..NE)). The analysis reads them there and writes IRN and JCN only
+  // with what it makes of them.
+  const i32* given_irn = nullptr;
+  const i32* given_jcn = nullptr;
 
   i32 nb = 0;
   // The block form's positions 1 .. form_kept-1: the triangular blocks before the first block
@@ -842,6 +847,21 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ovec irn_given, jcn_given;
 
+  // The entries as given: in_irn[k], in_jcn[k] for k = 1 .. NE.
+  const i32* in_irn = (given_irn != nullptr ? given_irn : irnv.data()) - 1;
+  const i32* in_jcn = (given_jcn != nullptr ? given_jcn : jcnv.data()) - 1;
+  // Whether JCN(1..NE) holds what the analysis made of the entries already.
+  bool jcn_written = false;
+  // Puts the entries given apart into IRN(1..NE), and JCN(1..NE) while the analysis has not
+  // written there, as an analysis that stops early leaves them; and, before the column lists of
+  // entries not in column order are made, for the analysis to read them there.
+  const auto input_in_place = [&] {
+    if (in_irn != irnv.data() - 1) std::copy(in_irn + 1, in_irn + 1 + ne, irnv.data());
+    if (in_jcn != jcnv.data() - 1 && !jcn_written) std::copy(in_jcn + 1, in_jcn + 1 + ne, jcnv.data());
+    in_irn = irnv.data() - 1;
+    in_jcn = jcnv.data() - 1;
+  };
+
   // Column lists, each from the column's last entry back to its first, as segments
   // colstart(j) .. colstart(j+1)-1 of colorder. JCN keeps the columns; an entry out of range
   // gets column 0.
@@ -859,7 +879,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // next column does. Each entry costs one store, none waits for another.
     i32 after = n;
     for (i32 k = ne; k >= 1; --k) {
-      const i32 i = IRN(k), j = JCN(k);
+      const i32 i = in_irn[k], j = in_jcn[k];
       if (!(in_range(i, j) & (j <= after))) {
         ordered = false;
         break;
@@ -878,6 +898,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   }
   ovec colorder;
   if (!ordered) {
+    // The lists below read the entries from IRN and JCN, where an entry out of range loses its
+    // column.
+    input_in_place();
     for (i32 k = 1; k <= ne; ++k) {
       const i32 i = IRN(k), j = JCN(k);
       if (in_range(i, j)) ++colstart[static_cast<std::size_t>(j) + 1];
@@ -920,8 +943,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // pattern to the walk below, from clean marks, and so does a pattern built again after the
     // assembly, which wrote over JCN.
     if (ordered && columns_in_jcn) {
-      const i32* const irn = irnv.data() - 1;  // irn[k] is IRN(k)
-      const i32* const jcn = jcnv.data() - 1;
+      const i32* const irn = in_irn;
+      const i32* const jcn = in_jcn;
       i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
       const i32* const cs = colstart.data();
       bool repeats = false;
@@ -967,7 +990,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 cs = colstart[static_cast<std::size_t>(j)], ce = colstart[static_cast<std::size_t>(j) + 1];
       for (i32 q = cs; q < ce; ++q) {
         const i32 k = column_entry(corder, q, cs, ce);
-        const i32 i = IRN(k);
+        const i32 i = in_irn[k];
         if (lastc[static_cast<std::size_t>(i)] == j) {
           INFO(11) += 1;
         } else {
@@ -1021,9 +1044,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   pvec rest_added, rest_to;
   std::size_t zero_first = 0;
   i32 nzd = 0, t = 0;
+  // The triangular blocks' diagonals above the tolerance, each counted as the assembly finishes
+  // its column (for the block analyses, which need not read them again).
+  i32 tri_above = 0;
   for (;;) {
     INFO(10) = ndiag;
     if (ndiag < n) {
+      input_in_place();
       report_unmatched(m, n, loc_col_perm, KEEP, INFO);
       return false;
     }
@@ -1112,6 +1139,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       nb = k;
     }
     if (keepv.size() < vz::ma48_keep_length(m, n, nb, false)) {
+      input_in_place();
       termination::error_stop("MA48A_CLEAN", "E-KEEP array too short for the block table",
                               termination::prog_err_id);
       return false;
@@ -1151,7 +1179,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // position there: one pass with independent reads, so that the assembly's walk down the
     // columns reads the row of an entry at one remove instead of two.
     {
-      const i32* const irn = irnv.data();
+      const i32* const irn = in_irn + 1;
       i32* const jcn = jcnv.data();
       const i32* const row_at = keepv.data() - 1;  // row_at[i] is KEEP(i)
       const std::size_t len = static_cast<std::size_t>(ne);
@@ -1162,6 +1190,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         for (std::size_t k = 0; k < len; ++k)
           if (jcn[k] != 0) jcn[k] = row_at[irn[k]];
       }
+      jcn_written = true;
     }
 
     // Assembly: diagonal-block entries upwards from A(NE+1), the others downwards from A(2NE).
@@ -1216,8 +1245,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 ncols = n;
       i32* const dstart = keep + off.iptrd;  // dstart[j] is KEEP(IPTRD+j)
       i32* const ostart = keep + off.iptro;  // ostart[j] is KEEP(IPTRO+j)
+      const float tolerance = tol;
       bool over = false;
-      i32 j = 0, dd = 1, tt = ne;
+      i32 j = 0, dd = 1, tt = ne, above = 0;
       for (i32 jb = 1; jb <= nb && !over; ++jb) {
         const i32 nc = keep[off.nblock + 3 * jb];
         const bool tri = keep[off.mblock + 3 * jb] < 0;
@@ -1260,6 +1290,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                 at = sn[2 * static_cast<std::size_t>(i) + 1];
               jcn[e] = at;
               form[at] += a[e];
+              // Without repeated rows this is the one entry added to the column's zero diagonal.
+              if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
               if (fa != nullptr) {
                 if (at == open) {
                   fa[at] = e - 1;
@@ -1288,13 +1320,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             dd += inside ? 1 : 0;
             tt -= inside ? 0 : 1;
           }
-          if (tri && keeping && !over) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+          if (tri && !over) {
+            if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
+            if (keeping) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+          }
         }
         j = j2;
       }
       d = dd;
       t = tt;
       overflow = over;
+      tri_above = above;
     };
     if (rows_unique)
       walk(std::true_type{});
@@ -1312,6 +1348,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // The reused matching left too many zero diagonals: analyse again with a fresh one, on the
     // compressed pattern built again from the entries (the assembly wrote over it).
     if (!reused_diag) {
+      input_in_place();
       termination::error_stop("MA48A_CLEAN", "E-Assembly of the block form overflowed",
                               termination::prog_err_id);
       return false;
@@ -1333,7 +1370,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   ovec col_given;
   svec steps_given;
   if (keep_for_next) {
-    irn_given.assign(irnv.data(), irnv.data() + ne);
+    irn_given.assign(in_irn + 1, in_irn + 1 + ne);
     if (ordered) {
       if (!column_steps(colstart, n, ne, steps_given)) col_given.assign(colstart.begin() + 1, colstart.end());
     } else {
@@ -1388,7 +1425,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   for (ovec* v : {&colorder, &iptra}) ovec().swap(*v);
   pvec().swap(ib_iw);
 
-  block_analyses(injected);
+  block_analyses(injected, false, nullptr, nullptr, &tri_above);
   space_estimates();
   final_structure(nzd, t, keep_for_next ? from.data() : nullptr, &rest_added);
 
@@ -1606,8 +1643,25 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   const bool reuse = fits && last.take_pattern(irn_given, jcn_given, irnv.data(), jcnv.data());
   if (!reuse && given != nullptr) {
     an.whole_follows();
-    std::copy(given->irn, given->irn + ne, irnv.data());
-    std::copy(given->jcn, given->jcn + ne, jcnv.data());
+    // The analysis reads the given arrays while it writes IRN and JCN: arrays that lie in
+    // those (other than IRN(1..NE) and JCN(1..NE) themselves) are copied into place first.
+    const auto inside = [](const i32* p, std::size_t len, const i32* b, std::size_t blen) {
+      const std::less<const i32*> before;
+      return len > 0 && blen > 0 && before(p, b + blen) && before(b, p + len);
+    };
+    const std::size_t len = static_cast<std::size_t>(ne);
+    const std::size_t irn_len = static_cast<std::size_t>(irnv.size());
+    const std::size_t jcn_len = static_cast<std::size_t>(jcnv.size());
+    const auto apart = [&](const i32* p, const i32* own) {
+      return p == own || (!inside(p, len, irnv.data(), irn_len) && !inside(p, len, jcnv.data(), jcn_len));
+    };
+    if (apart(given->irn, irnv.data()) && apart(given->jcn, jcnv.data())) {
+      an.given_irn = given->irn;
+      an.given_jcn = given->jcn;
+    } else {
+      std::memmove(irnv.data(), given->irn, sizeof(i32) * len);
+      std::memmove(jcnv.data(), given->jcn, sizeof(i32) * len);
+    }
   }
   if (reuse) {
     reuse_last(an);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -44,7 +45,15 @@ struct Analysis {
 
 class CleanAnalysis : public vz::test::VzTest {
  protected:
-  Analysis run(const Entries& e, std::int32_t job = 1, std::int32_t la_shrink = 0, std::int32_t m = -1) {
+  // CNTL(4), the tolerance on pivots, when not negative (otherwise MA48I's).
+  float tolerance = -1.0f;
+  // Where ma48a_clean_given finds the entries' rows and columns: in arrays apart (IRN/JCN(1..NE)
+  // then hold `junk` when the analysis starts); in IRN(1..NE) and JCN(1..NE) themselves; or the
+  // rows in IRN(NE+1..2NE), the room the analysis works in, and the columns apart (IRN and
+  // JCN(1..NE) hold `junk`). `none`: ma48a_clean, with the entries in IRN/JCN(1..NE).
+  enum class Given { none, apart, themselves, rows_in_room };
+  Analysis run(const Entries& e, std::int32_t job = 1, std::int32_t la_shrink = 0, std::int32_t m = -1,
+               Given given = Given::none, std::int32_t junk = 0) {
     Analysis r;
     const std::int32_t n = e.n;
     if (m < 0) m = n;
@@ -54,13 +63,38 @@ class CleanAnalysis : public vz::test::VzTest {
     r.irn.assign(static_cast<std::size_t>(std::max(r.la, 1)), 0);
     r.jcn.assign(static_cast<std::size_t>(std::max(r.ne, 1)), 0);
     std::copy(e.val.begin(), e.val.end(), r.a.begin());
-    std::copy(e.row.begin(), e.row.end(), r.irn.begin());
-    std::copy(e.col.begin(), e.col.end(), r.jcn.begin());
+    if (given == Given::apart || given == Given::rows_in_room) {
+      std::fill(r.irn.begin(), r.irn.begin() + r.ne, junk);
+      std::fill(r.jcn.begin(), r.jcn.begin() + r.ne, junk);
+    } else {
+      std::copy(e.row.begin(), e.row.end(), r.irn.begin());
+      std::copy(e.col.begin(), e.col.end(), r.jcn.begin());
+    }
+    const std::int32_t* rows = e.row.data();
+    const std::int32_t* cols = e.col.data();
+    if (given == Given::themselves) {
+      rows = r.irn.data();
+      cols = r.jcn.data();
+    } else if (given == Given::rows_in_room) {
+      std::copy(e.row.begin(), e.row.end(), r.irn.begin() + r.ne);
+      rows = r.irn.data() + r.ne;
+    }
     r.keep.assign(static_cast<std::size_t>(vz::ma48_keep_length(std::max(m, 1), std::max(n, 1), std::max(n, 1), false)), 0);
     r.info.assign(12, -99);
     std::vector<float> cntl(5);
     std::vector<std::int32_t> icntl(9);
     ma48i(vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9));
+    if (tolerance >= 0.0f) cntl[3] = tolerance;
+    if (given != Given::none) {
+      const std::function<void()> none;
+      ma48mod::ma48a_clean_given(m, n, r.ne, job, r.la, vz::view_of(r.a.data(), static_cast<std::int64_t>(r.a.size())),
+                                 vz::view_of(r.irn.data(), static_cast<std::int64_t>(r.irn.size())),
+                                 vz::view_of(r.jcn.data(), static_cast<std::int64_t>(r.jcn.size())),
+                                 vz::view_of(r.keep.data(), static_cast<std::int64_t>(r.keep.size())),
+                                 vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9),
+                                 vz::view_of(r.info.data(), 12), r.rinfo, r.lindepj, rows, cols, none);
+      return r;
+    }
     ma48mod::ma48a_clean(m, n, r.ne, job, r.la, vz::view_of(r.a.data(), static_cast<std::int64_t>(r.a.size())),
                          vz::view_of(r.irn.data(), static_cast<std::int64_t>(r.irn.size())),
                          vz::view_of(r.jcn.data(), static_cast<std::int64_t>(r.jcn.size())),
@@ -709,6 +743,118 @@ TEST_F(CleanAnalysis, RepeatedRowsOfALargeMatrixInColumnOrder) {
                     e.val[static_cast<std::size_t>(t[0])] + e.val[static_cast<std::size_t>(t[1])]);
         }
       EXPECT_EQ(found, 1);
+    }
+  }
+}
+
+// The diagonals of a triangular matrix count towards INFO(5) when their values (the sums of the
+// entries given for them) lie above the tolerance, strictly: counted here from the entries, with
+// the diagonal given once or twice, in column order or shuffled.
+TEST_F(CleanAnalysis, TriangularDiagonalsAboveTheToleranceCount) {
+  struct Case {
+    const char* name;
+    float tol;
+    std::vector<std::vector<float>> diag;  // the values given for each diagonal, in turn
+    bool shuffled;
+  } cases[] = {{"one each, a zero", 0.0f, {{2.0f}, {0.0f}, {-3.0f}, {1e-30f}}, false},
+               {"one each, at and around the tolerance", 0.5f, {{0.3f}, {-0.7f}, {0.5f}, {2.0f}, {-0.5f}}, false},
+               {"repeated, a sum of zero", 0.0f, {{1.0f, -1.0f}, {2.0f}, {0.25f, 0.25f}, {-4.0f}}, false},
+               {"repeated, sums around the tolerance", 1.0f, {{0.5f, 0.5f}, {0.75f, 0.5f}, {3.0f}, {-0.5f, -0.75f}}, true},
+               {"shuffled, one each", 0.1f, {{0.05f}, {1.0f}, {-0.2f}, {0.0f}, {0.1f}, {7.0f}}, true}};
+  unsigned seed = 41;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t n = static_cast<std::int32_t>(c.diag.size());
+    Entries e;
+    e.n = n;
+    std::int32_t expected = 0;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      for (std::int32_t i = 1; i < j; i += 2) e.add(i, j, 1.0f);
+      float sum = 0.0f;
+      for (const float v : c.diag[static_cast<std::size_t>(j - 1)]) {
+        e.add(j, j, v);
+        sum += v;
+      }
+      if (std::fabs(sum) > c.tol) ++expected;
+    }
+    if (c.shuffled) {
+      std::mt19937 rng(seed++);
+      std::vector<std::size_t> order(static_cast<std::size_t>(e.ne()));
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+      std::shuffle(order.begin(), order.end(), rng);
+      Entries s;
+      s.n = n;
+      for (const std::size_t k : order) s.add(e.row[k], e.col[k], e.val[k]);
+      e = s;
+    }
+    tolerance = c.tol;
+    m_ma50flo::attempt_reuse = false;
+    const Analysis r = run(e);
+    ASSERT_GE(r.info[0], 0);
+    const vz::ma48_keep_offsets off(n, n);
+    ASSERT_EQ(r.keep[static_cast<std::size_t>(off.mblock + 3 - 1)], -n);  // one triangular block
+    EXPECT_EQ(r.info[4], expected);
+    expect_consistent(e, r);
+  }
+}
+
+// Rows and columns given in the caller's arrays: the analysis gives what it gives for the same
+// entries in IRN/JCN(1..NE), whatever IRN/JCN held before, also when it stops early (IRN/JCN then
+// hold the entries as the analysis left them), and also when the arrays given are IRN and JCN
+// themselves or lie in the room the analysis works in.
+TEST_F(CleanAnalysis, EntriesGivenApartGiveWhatTheSameEntriesInPlaceGive) {
+  struct Case {
+    const char* name;
+    bool column_order;
+    bool repeated;      // a row given twice in a column
+    bool out_of_range;  // an entry outside the matrix
+    bool singular;      // a column without an entry
+  } cases[] = {{"column order", true, false, false, false},
+               {"column order, repeated", true, true, false, false},
+               {"shuffled, repeated, out of range", false, true, true, false},
+               {"column order, singular", true, false, false, true},
+               {"shuffled, out of range, singular", false, false, true, true}};
+  unsigned seed = 51;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entries e = random_matrix(40, 0.08, seed++);
+    if (c.singular) {
+      Entries s;
+      s.n = e.n;
+      for (std::int32_t k = 0; k < e.ne(); ++k)
+        if (e.col[static_cast<std::size_t>(k)] != 17) s.add(e.row[static_cast<std::size_t>(k)], e.col[static_cast<std::size_t>(k)], e.val[static_cast<std::size_t>(k)]);
+      e = s;
+    }
+    if (c.repeated) e.add(e.row.back(), e.col.back(), 0.5f);
+    if (c.out_of_range) e.add(e.n + 3, 2, 1.0f);
+    if (!c.column_order) {
+      std::mt19937 rng(seed++);
+      std::vector<std::size_t> order(static_cast<std::size_t>(e.ne()));
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+      std::shuffle(order.begin(), order.end(), rng);
+      Entries s;
+      s.n = e.n;
+      for (const std::size_t k : order) s.add(e.row[k], e.col[k], e.val[k]);
+      e = s;
+    }
+    vz::state::reset_all();
+    const Analysis in_place = run(e);
+    EXPECT_EQ(in_place.info[0], c.singular ? -4 : (c.repeated || c.out_of_range ? 1 : 0));
+    for (const Given where : {Given::apart, Given::themselves, Given::rows_in_room}) {
+      SCOPED_TRACE(static_cast<int>(where));
+      vz::state::reset_all();
+      const Analysis apart = run(e, 1, 0, -1, where, 7);
+      EXPECT_EQ(apart.info, in_place.info);
+      EXPECT_EQ(apart.keep, in_place.keep);
+      if (where == Given::rows_in_room) {
+        // IRN past NE held the rows instead of zeros when the analysis started.
+        EXPECT_TRUE(std::equal(apart.irn.begin(), apart.irn.begin() + apart.ne, in_place.irn.begin()));
+      } else {
+        EXPECT_EQ(apart.irn, in_place.irn);
+      }
+      EXPECT_EQ(apart.jcn, in_place.jcn);
+      EXPECT_EQ(apart.a, in_place.a);
+      if (!c.singular) expect_consistent(e, apart);
     }
   }
 }
