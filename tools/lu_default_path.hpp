@@ -440,12 +440,14 @@ class ma48_store {
            info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
     return info_(1);
   }
-  // The same on values that A(1..NE) holds in the stored structure's order already, every
-  // triangular diagonal above `diagonals_above` (ma48bg_placed).
-  std::int32_t factorise_placed(std::int32_t job, float diagonals_above) {
+  // The same directly after analyse(), on the values placed by the analysis where it left them
+  // ready and the store has not grown since (ma48bg_after_analysis).
+  std::int32_t factorise_after_analysis(bool store_grown) {
     vz::errmes_t errmes;
-    ma48bg_placed(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(), w_.view(),
-                  iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(), errmes, diagonals_above);
+    std::int32_t job = 1;
+    ma48bg_after_analysis(n_, n_, ne_, job, kvmnz::eqcol.view(), keep_.view(), cntl_.view(), icntl_.view(),
+                          w_.view(), iw_.view(), info_.view(), rinfo_, kvdebg::mmdebg, kvdebg::debg.view(), errmes,
+                          store_grown);
     return info_(1);
   }
 
@@ -519,10 +521,7 @@ class default_lu : public ma48_store {
       kvmnz::kvsvramnz("ma48bg", "fr", false, static_cast<std::int32_t>(need), notdone, errmes);
       grown = true;
     }
-    float diagonals_above = 0.0f;
-    if (!grown && ma48mod::place_values(kvmnz::eqcoef.data(), ne_, diagonals_above))
-      return factorise_placed(1, diagonals_above);
-    return factorise_store(1);
+    return factorise_after_analysis(grown);
   }
 
   // Structural rank after a structurally singular analysis.

@@ -217,15 +217,9 @@ void factorize_matrix(i32 lhsnz, std::string_view caller, bool /*autacc*/, float
   say(" [Calling MA48BG.]");
   vzcpu(t1, errmes);
   vzielaps(y1, d1, s1, errmes);
-  // After an analysis that reused the last one's structure, the values go into the structure's
-  // order from where that analysis left them (ma48mod::place_values), unless the store grew.
-  float diagonals_above = 0.0F;
-  if (!grown && ma48mod::place_values(kvmnz::eqcoef.data(), lhsnz, diagonals_above))
-    ma48bg_placed(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, dxinc5::simrw.view(),
-                  dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(), errmes, diagonals_above);
-  else
-    ma48bg(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl, dxinc5::simrw.view(),
-           dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(), errmes);
+  ma48bg_after_analysis(n, n, lhsnz, job, kvmnz::eqcol.view(), dxinc5::ikeep1.view(), cntl, icntl,
+                        dxinc5::simrw.view(), dxinc5::iww.view(), info, rinfo, kvdebg::mmdebg, kvdebg::debg.view(),
+                        errmes, grown);
   vzaprw("during call to MA48B", " ", errmes);
   pznz2::minnz = std::max(pznz2::minnz, info(4));
   pznz2::minnz1 = std::max(pznz2::minnz1, info(4));

@@ -611,12 +611,14 @@ void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
                   std::numeric_limits<float>::quiet_NaN());
 }
 
-void ma48bg_placed(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
-                   vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
-                   vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
-                   vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
-                   vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, float diagonals_above) {
-  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, true,
+void ma48bg_after_analysis(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
+                           vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
+                           vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
+                           vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
+                           vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, bool store_grown) {
+  float diagonals_above = std::numeric_limits<float>::quiet_NaN();
+  const bool placed = !store_grown && ma48mod::place_values(kvmnz::eqcoef.data(), ne, diagonals_above);
+  suite_factorise(m, n, ne, job, jcn, keep, cntl, icntl, w, iw, info, rinfo, mmdebg_loc, debg_loc, errmes, placed,
                   diagonals_above);
 }
 

@@ -18,16 +18,16 @@ void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
             vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
             vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes);
 
-// ma48bg on values that A(1..NE) holds already in the order of the stored structure, where
-// the factorisation would put them from the entries' order through JCN: an internal entry of
-// the default path, after ma48mod::place_values (see there). Every diagonal of the triangular
-// blocks lies above `diagonals_above` (NaN: nothing known), which a factorisation with that
-// tolerance then need not test.
-void ma48bg_placed(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
-                   vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
-                   vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
-                   vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
-                   vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, float diagonals_above);
+// ma48bg directly after an analysis: where that analysis reused the last one's structure and
+// left the values ready to be put in the stored structure's order (ma48mod::place_values), and
+// the store has not grown since (`store_grown`), they are put there from the block form, and
+// the factorisation neither puts them in place through JCN nor tests the triangular blocks'
+// diagonals that the analysis found above its tolerance. Otherwise it is ma48bg.
+void ma48bg_after_analysis(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
+                           vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
+                           vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,
+                           vz::fview<std::int32_t> info, float& rinfo, std::int32_t mmdebg_loc,
+                           vz::fview<std::int32_t> debg_loc, vz::errmes_t& errmes, bool store_grown);
 
 // The plain variant on caller arrays A(LA), IRN(LA); errors and shortage go to INFO(1).
 void ma48b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
