@@ -873,19 +873,37 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // Entries given in column order, every one in range (as the programs give them): column j's
   // entries are themselves the places colstart(j) .. colstart(j+1)-1, its list needs no array.
   bool ordered = lists_from_column_order;
+  // Whether the matching kept from the last call is taken again (then no matching is made).
+  const bool matching_kept = attempt_reuse && is_permutation(diag_perm, n);
+  // rowcount(i+1): the entries in row i, for the matching, which takes it over as its graph's
+  // column starts. Entries in column order have their rows counted as the columns' starts are
+  // found, and the compression then makes the matching's graph as it goes (rows_counted); the
+  // compression counts them otherwise.
+  graphgenbp::uvec rowcount;
+  bool rows_counted = false;
   if (ordered) {
     // From the last entry back to the first, each is the first of its column so far: colstart(j)
     // ends as the first entry of column j, 0 for a column without one, which starts where the
-    // next column does. Each entry costs one store, none waits for another.
-    i32 after = n;
-    for (i32 k = ne; k >= 1; --k) {
-      const i32 i = in_irn[k], j = in_jcn[k];
-      if (!(in_range(i, j) & (j <= after))) {
-        ordered = false;
-        break;
+    // next column does. Each entry costs one store (and a count), none waits for another.
+    const auto find_starts = [&](auto count) {
+      std::uint32_t* const rc = count ? rowcount.data() + 1 : nullptr;  // rc[i] counts row i
+      i32 after = n;
+      for (i32 k = ne; k >= 1; --k) {
+        const i32 i = in_irn[k], j = in_jcn[k];
+        if (!(in_range(i, j) & (j <= after))) return false;
+        colstart[static_cast<std::size_t>(j)] = k;
+        if constexpr (decltype(count)::value) ++rc[i];
+        after = j;
       }
-      colstart[static_cast<std::size_t>(j)] = k;
-      after = j;
+      return true;
+    };
+    if (matching_kept) {
+      ordered = find_starts(std::false_type{});
+    } else {
+      rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
+      ordered = find_starts(std::true_type{});
+      rows_counted = ordered;
+      if (!ordered) graphgenbp::uvec().swap(rowcount);
     }
     if (ordered) {
       colstart[static_cast<std::size_t>(n) + 1] = ne + 1;
@@ -930,11 +948,25 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // iptra(j+1)-1.
   zvec lastc = work(std::max(m, n));
   ovec iptra = owork(n + 1);
-  // rowcount(i+1): the entries of the compressed pattern in row i, made by the compression for
-  // the matching, which takes it over as its graph's column starts.
-  graphgenbp::uvec rowcount;
   bool columns_in_jcn = true;  // JCN(1..NE) holds the columns (until the assembly)
+  // The matching's graph, when the compression made it.
+  graphgenbp::graph made_graph;
+  bool graph_made = false;
   const auto compress = [&] {
+    // Entries in column order with their rows counted: the compressed pattern and the matching's
+    // graph on it in one pass, while no column repeats a row (which sends the pattern to the walk
+    // below, from clean marks).
+    const bool counted = rows_counted && ordered && columns_in_jcn;
+    rows_counted = false;
+    if (counted) {
+      if (mc21_methods::graph_from_columns(made_graph, n, in_irn, colstart.data(), irnv.data() + ne - 1,
+                                           std::move(rowcount), lastc.data(), m >= repeat_bits_from)) {
+        graph_made = true;
+        std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);
+        return ne;
+      }
+      std::fill(lastc.begin(), lastc.end(), 0);
+    }
     rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
     std::uint32_t* const rc = rowcount.data() + 1;  // rc[i] counts row i
     // Entries in column order: while no column repeats a row, the compressed pattern is the
@@ -942,7 +974,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // do: one pass over the entries without a loop per column. A repeated row sends the
     // pattern to the walk below, from clean marks, and so does a pattern built again after the
     // assembly, which wrote over JCN.
-    if (ordered && columns_in_jcn) {
+    if (ordered && columns_in_jcn && !counted) {
       const i32* const irn = in_irn;
       const i32* const jcn = in_jcn;
       i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
@@ -1010,15 +1042,20 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   loc_col_perm = work(n);
   auto matching = [&](i32& ndiag) {
     std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
-    mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
-                                  vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
+    if (graph_made) {
+      graph_made = false;
+      mc21_methods::mc21a_interface(std::move(made_graph), vz::view_of(loc_col_perm.data() + 1, n), ndiag);
+    } else {
+      mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
+                                    vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
+    }
     if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
   };
 
   i32 ndiag = 0;
   bool reused_diag = false;
-  if (attempt_reuse && is_permutation(diag_perm, n)) {
+  if (matching_kept) {
     if (!quiet) msg(" Reusing permutations for zero free diagonal");
     for (i32 i = 1; i <= n; ++i) loc_col_perm[static_cast<std::size_t>(i)] = diag_perm(i);
     ndiag = n;

@@ -18,6 +18,10 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
                      vz::fview<std::int32_t> ip, vz::fview<std::int32_t> iperm, std::int32_t& numnz,
                      graphgenbp::uvec* counts = nullptr);
 
+// The same on a graph made already (graph_from_data or graph_from_columns), which it takes over:
+// columns and rows as the graph has them.
+void mc21a_interface(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32_t& numnz);
+
 void int_prefixsum(std::vector<std::int64_t>& v);
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
                      std::int32_t licn, const std::int32_t* ip);
@@ -26,6 +30,18 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 // last column that disagrees with the pattern stops the run (vz::check_failed).
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
                      std::int32_t licn, const std::int32_t* ip, graphgenbp::uvec&& counts);
+// Entries given by columns, column j's rows IRN(CS(j)) .. IRN(CS(j+1)-1) for j = 1..N (1-based
+// arrays; CS of N+2 slots, NE = CS(N+1) - 1; every row in 1..N), made in one pass into the
+// pattern the matching reads, row j holding column j's rows in reverse order:
+// FORM(CS(j) + CS(j+1) - 1 - k) = IRN(k), FORM of NE slots; and, unless a column names a row
+// twice, into the graph graph_from_data(g, N, FORM, NE, CS, COUNTS) would make of that pattern,
+// where COUNTS holds at least N+2 slots, slot i+1 the number of entries in row i (slots 0 and 1
+// zero). Returns false when a column names a row twice: FORM is written as above and g is left
+// empty. MARKS (N+1 slots, 0 on entry) tell a repeated row: each row's last column, or, with
+// BITS, a bit for each row, cleared again after each column; the last column is left in them
+// (not with BITS), so they must be cleared before they serve again.
+bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
+                        std::int32_t* form, graphgenbp::uvec&& counts, std::int32_t* marks, bool bits);
 void free_graph(graphgenbp::graph& g);
 
 }  // namespace mc21_methods

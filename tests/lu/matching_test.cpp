@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "lu/graphgenBP.hpp"
@@ -247,6 +249,133 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
         "column counts disagree")
         << w.what;
   }
+}
+
+// Entries given by columns: the pattern and the graph made together in one pass are those the
+// pattern's own graph has (graph_from_data on the pattern written, the unchanged path), and so is
+// the matching on it; a column that names a row twice gives no graph, whichever marks tell it.
+struct by_columns {
+  std::int32_t n = 0;
+  std::vector<std::int32_t> irn{0}, cs{0};  // 1-based: irn[k], cs[j]
+  std::vector<std::int32_t> form;           // the pattern as the matching reads it, written plainly
+  graphgenbp::uvec counts;
+  bool repeats = false;
+};
+
+by_columns entries_by_columns(const std::vector<std::vector<std::int32_t>>& columns) {
+  by_columns e;
+  e.n = static_cast<std::int32_t>(columns.size());
+  e.counts = graphgenbp::uvec(static_cast<std::size_t>(e.n) + 2);
+  e.form.push_back(0);
+  for (const auto& c : columns) {
+    e.cs.push_back(static_cast<std::int32_t>(e.irn.size()));
+    for (const std::int32_t i : c) {
+      e.irn.push_back(i);
+      ++e.counts[static_cast<std::size_t>(i) + 1];
+    }
+    e.form.insert(e.form.end(), c.rbegin(), c.rend());
+    e.repeats |= std::set<std::int32_t>(c.begin(), c.end()).size() != c.size();
+  }
+  e.cs.push_back(static_cast<std::int32_t>(e.irn.size()));
+  return e;
+}
+
+void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, bool bits,
+                                 const std::string& what) {
+  SCOPED_TRACE(what + (bits ? ", bits" : ", last columns"));
+  by_columns e = entries_by_columns(columns);
+  const std::int32_t n = e.n, ne = static_cast<std::int32_t>(e.irn.size()) - 1;
+  std::vector<std::int32_t> form(static_cast<std::size_t>(ne) + 1, -7), marks(static_cast<std::size_t>(n) + 1, 0);
+  graphgenbp::graph made;
+  const bool ok = mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(),
+                                                   std::move(e.counts), marks.data(), bits);
+  EXPECT_TRUE(std::equal(form.begin() + 1, form.end(), e.form.begin() + 1, e.form.end()));
+  if (bits) { EXPECT_EQ(std::count(marks.begin(), marks.end(), 0), n + 1) << "bits left set"; }
+  EXPECT_EQ(ok, !e.repeats);
+  if (!ok) {
+    EXPECT_TRUE(made.store.empty() && made.col_pointer.empty() && made.degree1_rows.empty());
+    return;
+  }
+  graphgenbp::graph ref;
+  mc21_methods::graph_from_data(ref, n, form.data() + 1, ne, e.cs.data() + 1);
+  EXPECT_EQ(made.nrows, ref.nrows);
+  EXPECT_EQ(made.n, ref.n);
+  EXPECT_EQ(made.m, ref.m);
+  EXPECT_EQ(made.licn, ref.licn);
+  EXPECT_EQ(made.icn, ref.icn);
+  EXPECT_EQ(made.ip, ref.ip);
+  const bool starts = std::equal(made.col_pointer.begin(), made.col_pointer.begin() + n + 2, ref.col_pointer.begin());
+  const bool lists = std::equal(made.endv + 1, made.endv + ne + 1, ref.endv + 1);
+  const bool states = std::equal(made.row_state + 2, made.row_state + 2 * (n + 1), ref.row_state + 2);
+  EXPECT_TRUE(starts) << "column starts";
+  EXPECT_TRUE(lists) << "column lists";
+  EXPECT_TRUE(states) << "row states";
+  EXPECT_EQ(made.degree1_rows, ref.degree1_rows);
+  // A graph that is not the pattern's could send the matching anywhere.
+  if (!(starts && lists && states)) return;
+  std::vector<std::int32_t> got(static_cast<std::size_t>(n), 0), want(static_cast<std::size_t>(n), 0);
+  std::int32_t got_numnz = -1, want_numnz = -2;
+  mc21_methods::mc21a_interface(std::move(made), vz::view_of(got.data(), n), got_numnz);
+  mc21_methods::mc21a_interface(n, vz::view_of(form.data() + 1, std::max(ne, 1)), ne, vz::view_of(e.cs.data() + 1, n),
+                                vz::view_of(want.data(), n), want_numnz);
+  EXPECT_EQ(got_numnz, want_numnz);
+  EXPECT_EQ(got, want);
+  mc21_methods::free_graph(ref);
+}
+
+TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> columns;  // each column's rows, as given
+  } const cases[] = {
+      {"diagonal", {{1}, {2}, {3}, {4}}},
+      {"empty first and last columns", {{}, {3, 1, 2}, {2}, {}}},
+      {"needs augmenting path", {{1, 2}, {1}, {2, 3}}},
+      {"rows of one and none", {{2, 4}, {1}, {4, 2, 3}, {}, {5}}},
+      {"a row in every column", {{1, 2}, {3, 1}, {1}}},
+      {"empty pattern", {{}, {}}},
+      {"row repeated", {{1, 2, 1}, {2}}},
+      {"row repeated in the last column only", {{1}, {2}, {3, 3}}},
+      {"row repeated side by side", {{2}, {1, 1}, {3}}},
+  };
+  for (const bool bits : {false, true})
+    for (const Case& c : cases) expect_graph_of_its_pattern(c.columns, bits, c.name);
+
+  // Random patterns, rows past 32 (several words of bits), some with a row repeated.
+  std::mt19937 rng(4711);
+  for (const std::int32_t n : {40, 300, 2500}) {
+    for (int rep = 0; rep < 4; ++rep) {
+      std::uniform_int_distribution<std::int32_t> row(1, n);
+      std::poisson_distribution<int> count(rep == 0 ? 1.2 : 3.0);
+      std::vector<std::vector<std::int32_t>> columns(static_cast<std::size_t>(n));
+      for (std::int32_t j = 1; j <= n; ++j) {
+        auto& c = columns[static_cast<std::size_t>(j - 1)];
+        if (rep != 1 && j <= n / 2) c.push_back(j);
+        for (int k = count(rng); k > 0; --k) {
+          const std::int32_t i = row(rng);
+          if (std::find(c.begin(), c.end(), i) == c.end()) c.push_back(i);
+        }
+      }
+      if (rep == 3) {
+        auto& c = columns[static_cast<std::size_t>(n / 3)];
+        if (c.empty()) c.push_back(1);
+        c.push_back(c.front());
+      }
+      for (const bool bits : {false, true})
+        expect_graph_of_its_pattern(columns, bits, "n=" + std::to_string(n) + " rep=" + std::to_string(rep));
+    }
+  }
+
+  // Counts that disagree with the entries never send a write outside the lists.
+  const auto short_count = [] {
+    by_columns e = entries_by_columns({{1, 2}, {2}, {3}});
+    e.counts[3] = 0;  // row 2 in one column, not two
+    std::vector<std::int32_t> form(5), marks(4, 0);
+    graphgenbp::graph g;
+    mc21_methods::graph_from_columns(g, e.n, e.irn.data(), e.cs.data(), form.data(), std::move(e.counts),
+                                     marks.data(), false);
+  };
+  EXPECT_DEATH(short_count(), "column counts disagree");
 }
 
 // The initial matching is the one its rule gives, pair for pair (the transversal, and so every
