@@ -224,19 +224,27 @@ struct rising_copy {
     wide_step.clear();
     svec s(static_cast<std::size_t>(std::max(n, 0)));
     const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
-    bool fits = true;
-    for (i32 k = 1; k < n && fits; ++k) {
+    // Every step into its byte, with a count of those set aside and a mark of any that falls:
+    // one pass without a branch. The steps set aside are listed after it, when they are few.
+    std::uint8_t* const b = s.data();
+    std::size_t marked = 0;
+    i32 falls = 0;
+    for (i32 k = 1; k < n; ++k) {
       const std::int64_t d = static_cast<std::int64_t>(v[k]) - v[k - 1];
-      if (d >= 0 && d < aside) {
-        s[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(d);
-        continue;
-      }
-      fits = d >= 0 && wide.size() < most;
-      s[static_cast<std::size_t>(k)] = aside;
-      wide.push_back(k);
-      wide_step.push_back(static_cast<i32>(d));
+      const std::uint8_t c = d >= 0 && d < aside ? static_cast<std::uint8_t>(d) : aside;
+      b[k] = c;
+      marked += c == aside ? 1 : 0;
+      falls |= d < 0 ? 1 : 0;
     }
-    if (fits) {
+    if (falls == 0 && marked <= most) {
+      wide.reserve(marked);
+      wide_step.reserve(marked);
+      for (i32 k = 1; marked > 0 && k < n; ++k) {
+        if (b[k] != aside) continue;
+        wide.push_back(k);
+        wide_step.push_back(static_cast<i32>(static_cast<std::int64_t>(v[k]) - v[k - 1]));
+        --marked;
+      }
       steps.swap(s);
       return;
     }
@@ -1448,10 +1456,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
+    // The permutations first: the block the analysis gave back last is of their size (M+N), and
+    // they take it, touched already; taken after the final rows, which are longer, it would go
+    // back to the system on their miss and the permutations would take new pages.
+    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
-    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
     // here, which its zero then replaces.
