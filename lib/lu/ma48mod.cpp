@@ -205,6 +205,25 @@ inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
   });
 }
 
+// The steps from v[k-1] to v[k] for k = k0 .. k0+count-1 into b[k], a step of `aside` or more
+// (and one that falls) as `aside`; returns twice the count of those marked `aside`, plus 1 when
+// one falls. (A step that does not fall is below 2^32: its difference modulo 2^32 is the step.)
+constexpr i32 step_run = 1024;
+template <i32 count>
+inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restrict b, i32 k0) {
+  constexpr std::uint32_t aside = 255;
+  std::uint32_t marked = 0, fell = 0;
+  for (i32 q = 0; q < count; ++q) {
+    const i32 k = k0 + q;
+    const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
+    const std::uint32_t c = d < aside ? d : aside;
+    b[k] = static_cast<std::uint8_t>(c);
+    marked += c == aside ? 1u : 0u;
+    fell |= v[k] < v[k - 1] ? 1u : 0u;
+  }
+  return 2 * marked + fell;
+}
+
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
 // itself in a list aside; or, when a step falls or the list would grow past a sixteenth of
@@ -225,24 +244,29 @@ struct rising_copy {
     svec s(static_cast<std::size_t>(std::max(n, 0)));
     const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
     // Every step into its byte, with a count of those set aside and a mark of any that falls:
-    // one pass without a branch. The steps set aside are listed after it, when they are few.
+    // one pass without a branch, in runs of a fixed length, which the compiler vectorises. The
+    // steps set aside are listed after it, when they are few.
     std::uint8_t* const b = s.data();
     std::size_t marked = 0;
-    i32 falls = 0;
-    for (i32 k = 1; k < n; ++k) {
-      const std::int64_t d = static_cast<std::int64_t>(v[k]) - v[k - 1];
-      const std::uint8_t c = d >= 0 && d < aside ? static_cast<std::uint8_t>(d) : aside;
-      b[k] = c;
-      marked += c == aside ? 1 : 0;
-      falls |= d < 0 ? 1 : 0;
+    bool falls = false;
+    i32 k = 1;
+    for (; n - k >= step_run; k += step_run) {
+      const std::uint32_t found = step_bytes<step_run>(v, b, k);
+      marked += found >> 1;
+      falls = falls || (found & 1u) != 0;
     }
-    if (falls == 0 && marked <= most) {
+    for (; k < n; ++k) {
+      const std::uint32_t found = step_bytes<1>(v, b, k);
+      marked += found >> 1;
+      falls = falls || (found & 1u) != 0;
+    }
+    if (!falls && marked <= most) {
       wide.reserve(marked);
       wide_step.reserve(marked);
-      for (i32 k = 1; marked > 0 && k < n; ++k) {
-        if (b[k] != aside) continue;
-        wide.push_back(k);
-        wide_step.push_back(static_cast<i32>(static_cast<std::int64_t>(v[k]) - v[k - 1]));
+      for (i32 q = 1; marked > 0 && q < n; ++q) {
+        if (b[q] != aside) continue;
+        wide.push_back(q);
+        wide_step.push_back(static_cast<i32>(static_cast<std::int64_t>(v[q]) - v[q - 1]));
         --marked;
       }
       steps.swap(s);
