@@ -874,7 +874,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
   // What an earlier analysis kept is replaced: given back before this one takes its room. The
   // entry pattern as given is kept for the next call; it is taken late (below), when the
-  // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
+  // matching's work is gone: the rows as soon as the matching ends, the columns from the column
+  // lists before these go.
   last = last_analysis{};
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ovec irn_given, jcn_given;
@@ -1071,6 +1072,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // An entry out of range has lost its column (JCN holds 0 for it): such a pattern is not kept.
   if (INFO(12) > 0) keep_for_next = false;
   const bool keeping = keep_for_next;
+  // The rows as given (which nothing writes over before the moves below): taken here, they take
+  // the storage the matching has just given back, its pages touched already, which the block
+  // form's search would otherwise give back to the system; and the storage that search gives
+  // back in turn serves the final rows later.
+  if (keeping) irn_given.assign(in_irn + 1, in_irn + 1 + ne);
   zvec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
@@ -1397,12 +1403,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     graphgenbp::uvec().swap(rowcount);
   }
 
-  // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep
-  // their columns as the column starts.
+  // The columns as given, while the column lists last; entries in column order keep their
+  // columns as the column starts.
   ovec col_given;
   svec steps_given;
   if (keep_for_next) {
-    irn_given.assign(in_irn + 1, in_irn + 1 + ne);
     if (ordered) {
       if (!column_steps(colstart, n, ne, steps_given)) col_given.assign(colstart.begin() + 1, colstart.end());
     } else {
@@ -1480,9 +1485,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
-    // The permutations first: the block the analysis gave back last is of their size (M+N), and
-    // they take it, touched already; taken after the final rows, which are longer, it would go
-    // back to the system on their miss and the permutations would take new pages.
+    // The permutations first (M+N = 2N of them): the block the assembly's record of the rows
+    // (2N+2) gave back is kept still, and they take it, its pages touched already. Taken after
+    // the final rows, which are longer and miss it, it would have gone back to the system, and
+    // the permutations would take new pages.
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
