@@ -205,6 +205,25 @@ inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
   });
 }
 
+// The steps from v[k-1] to v[k] for k = k0 .. k0+count-1 into b[k], a step of `aside` or more
+// (and one that falls) as `aside`; returns twice the count of those marked `aside`, plus 1 when
+// one falls. (A step that does not fall is below 2^32: its difference modulo 2^32 is the step.)
+constexpr i32 step_run = 1024;
+template <i32 count>
+inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restrict b, i32 k0) {
+  constexpr std::uint32_t aside = 255;
+  std::uint32_t marked = 0, fell = 0;
+  for (i32 q = 0; q < count; ++q) {
+    const i32 k = k0 + q;
+    const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
+    const std::uint32_t c = d < aside ? d : aside;
+    b[k] = static_cast<std::uint8_t>(c);
+    marked += c == aside ? 1u : 0u;
+    fell |= v[k] < v[k - 1] ? 1u : 0u;
+  }
+  return 2 * marked + fell;
+}
+
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
 // itself in a list aside; or, when a step falls or the list would grow past a sixteenth of
@@ -224,19 +243,32 @@ struct rising_copy {
     wide_step.clear();
     svec s(static_cast<std::size_t>(std::max(n, 0)));
     const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
-    bool fits = true;
-    for (i32 k = 1; k < n && fits; ++k) {
-      const std::int64_t d = static_cast<std::int64_t>(v[k]) - v[k - 1];
-      if (d >= 0 && d < aside) {
-        s[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(d);
-        continue;
-      }
-      fits = d >= 0 && wide.size() < most;
-      s[static_cast<std::size_t>(k)] = aside;
-      wide.push_back(k);
-      wide_step.push_back(static_cast<i32>(d));
+    // Every step into its byte, with a count of those set aside and a mark of any that falls:
+    // one pass without a branch, in runs of a fixed length, which the compiler vectorises. The
+    // steps set aside are listed after it, when they are few.
+    std::uint8_t* const b = s.data();
+    std::size_t marked = 0;
+    bool falls = false;
+    i32 k = 1;
+    for (; n - k >= step_run; k += step_run) {
+      const std::uint32_t found = step_bytes<step_run>(v, b, k);
+      marked += found >> 1;
+      falls = falls || (found & 1u) != 0;
     }
-    if (fits) {
+    for (; k < n; ++k) {
+      const std::uint32_t found = step_bytes<1>(v, b, k);
+      marked += found >> 1;
+      falls = falls || (found & 1u) != 0;
+    }
+    if (!falls && marked <= most) {
+      wide.reserve(marked);
+      wide_step.reserve(marked);
+      for (i32 q = 1; marked > 0 && q < n; ++q) {
+        if (b[q] != aside) continue;
+        wide.push_back(q);
+        wide_step.push_back(static_cast<i32>(static_cast<std::int64_t>(v[q]) - v[q - 1]));
+        --marked;
+      }
       steps.swap(s);
       return;
     }
@@ -842,7 +874,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   using m_ma50flo::attempt_reuse;
   // What an earlier analysis kept is replaced: given back before this one takes its room. The
   // entry pattern as given is kept for the next call; it is taken late (below), when the
-  // matching's work is gone, from the rows still in IRN(1..NE) and the column lists.
+  // matching's work is gone: the rows as soon as the matching ends, the columns from the column
+  // lists before these go.
   last = last_analysis{};
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ovec irn_given, jcn_given;
@@ -1076,6 +1109,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // An entry out of range has lost its column (JCN holds 0 for it): such a pattern is not kept.
   if (INFO(12) > 0) keep_for_next = false;
   const bool keeping = keep_for_next;
+  // The rows as given (which nothing writes over before the moves below): taken here, they take
+  // the storage the matching has just given back, its pages touched already, which the block
+  // form's search would otherwise give back to the system; and the storage that search gives
+  // back in turn serves the final rows later.
+  if (keeping) irn_given.assign(in_irn + 1, in_irn + 1 + ne);
   zvec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
@@ -1402,12 +1440,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     graphgenbp::uvec().swap(rowcount);
   }
 
-  // The pattern as given, before the moves write over IRN(1..NE); entries in column order keep
-  // their columns as the column starts.
+  // The columns as given, while the column lists last; entries in column order keep their
+  // columns as the column starts.
   ovec col_given;
   svec steps_given;
   if (keep_for_next) {
-    irn_given.assign(in_irn + 1, in_irn + 1 + ne);
     if (ordered) {
       if (!column_steps(colstart, n, ne, steps_given)) col_given.assign(colstart.begin() + 1, colstart.end());
     } else {
@@ -1485,10 +1522,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
+    // The permutations first (M+N = 2N of them): the block the assembly's record of the rows
+    // (2N+2) gave back is kept still, and they take it, its pages touched already. Taken after
+    // the final rows, which are longer and miss it, it would have gone back to the system, and
+    // the permutations would take new pages.
+    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
     last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
-    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
     // here, which its zero then replaces.
