@@ -1161,9 +1161,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const last = keep + off.iptro;
       const i32* const cs = colstart.data();
       const i32* const matched = loc_col_perm.data();
-      for (i32 q = 1; q <= n; ++q) {
-        const i32 r = keep[m + q];
-        keep[r] = q;
+      // First the place of each row, then, row by row, what goes to its place: the rows' places
+      // and their matched columns are read in order, only the columns' starts at scattered
+      // places, and the scattered stores wait for no earlier read.
+      for (i32 q = 1; q <= n; ++q) keep[keep[m + q]] = q;
+      for (i32 r = 1; r <= n; ++r) {
+        const i32 q = keep[r];
         const i32 c = matched[r];
         keep[m + q] = c;
         first[q] = cs[c];
