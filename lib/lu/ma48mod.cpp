@@ -1180,24 +1180,25 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
 
     // Block sizes; runs of 1x1 blocks become one triangular block; small blocks merge.
-    for (i32 b = 1; b < nb; ++b)
-      ib_iw[static_cast<std::size_t>(b)] = ib_iw[static_cast<std::size_t>(b) + 1] - ib_iw[static_cast<std::size_t>(b)];
-    ib_iw[static_cast<std::size_t>(nb)] = n + 1 - ib_iw[static_cast<std::size_t>(nb)];
-    if (ib_iw[1] == 1) ib_iw[1] = -1;
     i32 k = 1;
-    for (i32 b = 2; b <= nb; ++b) {
-      const i32 sz = ib_iw[static_cast<std::size_t>(b)];
-      if (sz == 1) {
-        if (ib_iw[static_cast<std::size_t>(k)] > 0) {
-          ++k;
-          ib_iw[static_cast<std::size_t>(k)] = -1;
-        } else {
-          ib_iw[static_cast<std::size_t>(k)] -= 1;
+    {
+      // Over the blocks' starts: the block being built (its size, negative for a run of 1x1
+      // blocks) stays in a register, and goes to ib_iw(k) when the next begins; k < b, so no
+      // start that is still to be read is written over.
+      i32* const blk = ib_iw.data();  // blk[b]: the start of block b, then the b-th size
+      const i32 nscc = nb;
+      const auto size_of = [blk, nscc, n = n](i32 b) { return (b < nscc ? blk[b + 1] : n + 1) - blk[b]; };
+      i32 cur = size_of(1) == 1 ? -1 : size_of(1);
+      for (i32 b = 2; b <= nscc; ++b) {
+        const i32 sz = size_of(b);
+        if (sz == 1 && cur < 0) {
+          --cur;
+          continue;
         }
-      } else {
-        ++k;
-        ib_iw[static_cast<std::size_t>(k)] = sz;
+        blk[k++] = cur;
+        cur = sz == 1 ? -1 : sz;
       }
+      blk[k] = cur;
     }
     nb = k;
     if (nb > 1) {
@@ -1235,9 +1236,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const last = keep + off.iptro;
       const i32* const cs = colstart.data();
       const i32* const matched = loc_col_perm.data();
-      for (i32 q = 1; q <= n; ++q) {
-        const i32 r = keep[m + q];
-        keep[r] = q;
+      // First the place of each row, then, row by row, what goes to its place: the rows' places
+      // and their matched columns are read in order, only the columns' starts at scattered
+      // places, and the scattered stores wait for no earlier read.
+      for (i32 q = 1; q <= n; ++q) keep[keep[m + q]] = q;
+      for (i32 r = 1; r <= n; ++r) {
+        const i32 q = keep[r];
         const i32 c = matched[r];
         keep[m + q] = c;
         first[q] = cs[c];

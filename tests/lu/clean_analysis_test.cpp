@@ -293,60 +293,69 @@ TEST_F(CleanAnalysis, RandomMatricesGiveAConsistentBlockForm) {
 // non-triangular blocks, whichever way the entries come (in column order or not, with repeated
 // rows or without).
 TEST_F(CleanAnalysis, TriangularBlocksAroundOthersGiveAConsistentBlockForm) {
-  // Block sizes in the order the form must take them; a negative size is a triangular block.
-  const std::vector<std::int32_t> sizes = {-4, 3, -5, 2, 3, -3, 4, -1};
-  std::int32_t n = 0;
-  for (const std::int32_t s : sizes) n += std::abs(s);
-  // The matrix in its block upper triangular order: rows and columns 1..n.
-  std::vector<std::pair<std::int32_t, std::int32_t>> pattern;
-  std::int32_t first = 1;
-  for (std::size_t b = 0; b < sizes.size(); ++b) {
-    const std::int32_t nc = std::abs(sizes[b]), last = first + nc - 1;
-    for (std::int32_t j = first; j <= last; ++j) pattern.emplace_back(j, j);
-    if (sizes[b] < 0) {
-      for (std::int32_t j = first + 1; j <= last; ++j) pattern.emplace_back(j - 1, j);  // a chain
-    } else {
-      for (std::int32_t j = first; j <= last; ++j) pattern.emplace_back(j == last ? first : j + 1, j);  // a cycle
+  // Block sizes in the order the form must take them; a negative size is a triangular block (a
+  // run of 1x1 components): before, between and after the others, of one column or more, or
+  // none at the ends; the whole matrix one block of either kind.
+  const std::vector<std::vector<std::int32_t>> layouts = {
+      {-4, 3, -5, 2, 3, -3, 4, -1}, {3, -2, 2}, {2, -1, 2, -1, 3}, {-1, 2, -1}, {-6}, {5}, {-1}};
+  for (const std::vector<std::int32_t>& sizes : layouts) {
+    std::int32_t n = 0;
+    for (const std::int32_t s : sizes) n += std::abs(s);
+    // The matrix in its block upper triangular order: rows and columns 1..n.
+    std::vector<std::pair<std::int32_t, std::int32_t>> pattern;
+    std::int32_t first = 1;
+    for (std::size_t b = 0; b < sizes.size(); ++b) {
+      const std::int32_t nc = std::abs(sizes[b]), last = first + nc - 1;
+      for (std::int32_t j = first; j <= last; ++j) pattern.emplace_back(j, j);
+      if (sizes[b] < 0) {
+        for (std::int32_t j = first + 1; j <= last; ++j) pattern.emplace_back(j - 1, j);  // a chain
+      } else {
+        for (std::int32_t j = first; j <= last; ++j) pattern.emplace_back(j == last ? first : j + 1, j);  // a cycle
+      }
+      if (b + 1 < sizes.size()) pattern.emplace_back(last, last + 1);  // ties the next block after this one
+      if (first > 2) pattern.emplace_back(first - 2, last);           // one more entry off the diagonal blocks
+      first = last + 1;
     }
-    if (b + 1 < sizes.size()) pattern.emplace_back(last, last + 1);  // ties the next block after this one
-    if (first > 2) pattern.emplace_back(first - 2, last);           // one more entry off the diagonal blocks
-    first = last + 1;
-  }
-  struct Case {
-    bool column_order, repeats;
-  } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
-  unsigned seed = 5;
-  for (const auto& c : cases) {
-    std::mt19937 rng(seed++);
-    std::vector<std::int32_t> prow(static_cast<std::size_t>(n)), pcol(static_cast<std::size_t>(n));
-    for (std::int32_t k = 0; k < n; ++k) prow[static_cast<std::size_t>(k)] = pcol[static_cast<std::size_t>(k)] = k + 1;
-    std::shuffle(prow.begin(), prow.end(), rng);
-    std::shuffle(pcol.begin(), pcol.end(), rng);
-    std::vector<std::array<std::int32_t, 2>> given;
-    for (const auto& [i, j] : pattern) {
-      given.push_back({prow[static_cast<std::size_t>(i - 1)], pcol[static_cast<std::size_t>(j - 1)]});
-      if (c.repeats && (i + j) % 4 == 0) given.push_back(given.back());
+    struct Case {
+      bool column_order, repeats;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    unsigned seed = 5;
+    for (const auto& c : cases) {
+      std::mt19937 rng(seed++);
+      std::vector<std::int32_t> prow(static_cast<std::size_t>(n)), pcol(static_cast<std::size_t>(n));
+      for (std::int32_t k = 0; k < n; ++k) prow[static_cast<std::size_t>(k)] = pcol[static_cast<std::size_t>(k)] = k + 1;
+      std::shuffle(prow.begin(), prow.end(), rng);
+      std::shuffle(pcol.begin(), pcol.end(), rng);
+      std::vector<std::array<std::int32_t, 2>> given;
+      std::int32_t repeated = 0;  // the entries given twice
+      for (const auto& [i, j] : pattern) {
+        given.push_back({prow[static_cast<std::size_t>(i - 1)], pcol[static_cast<std::size_t>(j - 1)]});
+        if (c.repeats && (i + j) % 4 == 0) {
+          given.push_back(given.back());
+          ++repeated;
+        }
+      }
+      if (c.column_order)
+        std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
+      else
+        std::shuffle(given.begin(), given.end(), rng);
+      Entries e;
+      e.n = n;
+      for (const auto& g : given) e.add(g[0], g[1], g[0] == g[1] ? 4.0f : 1.0f);
+      m_ma50flo::attempt_reuse = false;
+      Analysis r = run(e);
+      ASSERT_GE(r.info[0], 0);
+      EXPECT_EQ(r.info[10], repeated);
+      expect_consistent(e, r);
+      // The blocks the form took: every non-triangular block of the construction on its own, and
+      // triangular ones before, between and after them.
+      const vz::ma48_keep_offsets off(n, n);
+      const auto K = [&](std::int32_t k) { return r.keep[static_cast<std::size_t>(k - 1)]; };
+      std::vector<std::int32_t> found;
+      for (std::int32_t jb = 1; jb <= K(off.kblock + 3); ++jb)
+        found.push_back(K(off.mblock + 3 * jb) < 0 ? -K(off.nblock + 3 * jb) : K(off.nblock + 3 * jb));
+      EXPECT_EQ(found, sizes) << "layout " << (&sizes - layouts.data()) << " " << c.column_order << c.repeats;
     }
-    if (c.column_order)
-      std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
-    else
-      std::shuffle(given.begin(), given.end(), rng);
-    Entries e;
-    e.n = n;
-    for (const auto& g : given) e.add(g[0], g[1], g[0] == g[1] ? 4.0f : 1.0f);
-    m_ma50flo::attempt_reuse = false;
-    Analysis r = run(e);
-    ASSERT_GE(r.info[0], 0);
-    EXPECT_EQ(r.info[10] > 0, c.repeats);
-    expect_consistent(e, r);
-    // The blocks the form took: every non-triangular block of the construction on its own, and
-    // triangular ones before, between and after them.
-    const vz::ma48_keep_offsets off(n, n);
-    const auto K = [&](std::int32_t k) { return r.keep[static_cast<std::size_t>(k - 1)]; };
-    std::vector<std::int32_t> found;
-    for (std::int32_t jb = 1; jb <= K(off.kblock + 3); ++jb)
-      found.push_back(K(off.mblock + 3 * jb) < 0 ? -K(off.nblock + 3 * jb) : K(off.nblock + 3 * jb));
-    EXPECT_EQ(found, sizes) << c.column_order << c.repeats;
   }
 }
 
