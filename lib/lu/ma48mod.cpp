@@ -1000,14 +1000,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       }
       std::fill(lastc.begin(), lastc.end(), 0);
     }
-    rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
-    std::uint32_t* const rc = rowcount.data() + 1;  // rc[i] counts row i
-    // Entries in column order: while no column repeats a row, the compressed pattern is the
-    // rows with each column's list reversed in place, and its columns start where the entries'
-    // do: one pass over the entries without a loop per column. A repeated row sends the
-    // pattern to the walk below, from clean marks, and so does a pattern built again after the
-    // assembly, which wrote over JCN.
-    if (ordered && columns_in_jcn && !counted) {
+    // Entries in column order whose kept matching is taken again (no matching follows, so no
+    // row is counted): while no column repeats a row, the compressed pattern is the rows with
+    // each column's list reversed in place, and its columns start where the entries' do: one
+    // pass over the entries without a loop per column. A repeated row sends the pattern to the
+    // walk below, from clean marks, and so does a pattern built again after the assembly, which
+    // wrote over JCN.
+    if (matching_kept && ordered && columns_in_jcn) {
       const i32* const irn = in_irn;
       const i32* const jcn = in_jcn;
       i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
@@ -1026,7 +1025,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             const std::uint32_t w = bits[i >> 5], bit = 1u << (i & 31);
             repeats |= (w & bit) != 0;
             bits[i >> 5] = w | bit;
-            ++rc[i];
             form[b + e - 1 - k] = i;
           }
           for (i32 k = b; k < e; ++k) bits[irn[k] >> 5] = 0;
@@ -1038,7 +1036,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
           const i32 i = irn[k], j = jcn[k];
           repeats |= marks[i] == j;
           marks[i] = j;
-          ++rc[i];
           form[cs[j] + cs[j + 1] - 1 - k] = i;
         }
       }
@@ -1047,8 +1044,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         return ne;
       }
       std::fill(lastc.begin(), lastc.end(), 0);
-      std::fill(rowcount.begin(), rowcount.end(), 0u);
     }
+    // The walk down the column lists, which drops repeated rows and counts each row's entries
+    // for the matching.
+    rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
+    std::uint32_t* const rc = rowcount.data() + 1;  // rc[i] counts row i
     i32 p = 1;
     for (i32 j = 1; j <= n; ++j) {
       iptra[static_cast<std::size_t>(j)] = p;
