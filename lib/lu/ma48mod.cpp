@@ -1158,21 +1158,22 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         if (!quiet) msg(" Reusing strong connect permutations");
         nb = nblock_save;
         for (i32 b = 1; b <= nb; ++b) ib_iw[static_cast<std::size_t>(b)] = block_starts(b);
-        for (i32 k = 1; k <= n; ++k) KEEP(m + k) = strong_perm(k);
         fresh = false;
       } else {
         msg(" Failed reusing strong connect permutation: recomputing pivot structure");
       }
     }
     if (fresh) {
-      vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
-                                           vz::view_of(loc_col_perm.data() + 1, n), vz::section(keepv, m + 1, n),
-                                           vz::view_of(ib_iw.data() + 1, n), nb);
+      // The order goes straight to the one kept for the next call: no saved block form stands
+      // while it is written.
+      nblock_save = 0;
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
+      vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
+                                           vz::view_of(loc_col_perm.data() + 1, n), vz::view_of(strong_perm.data(), n),
+                                           vz::view_of(ib_iw.data() + 1, n), nb);
       if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate({nb});
       nblock_save = nb;
-      for (i32 b = 1; b <= nb; ++b) block_starts(b) = ib_iw[static_cast<std::size_t>(b)];
-      for (i32 k = 1; k <= n; ++k) strong_perm(k) = KEEP(m + k);
+      std::copy(ib_iw.begin() + 1, ib_iw.begin() + 1 + nb, block_starts.data());
       // Fresh blocks have no saved pivots to offer: every record starts empty, and only the
       // blocks analysed below take storage for one.
       m_ma50flo::pivs.allocate({nb});
@@ -1226,20 +1227,21 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
     KEEP(off.kblock + 3) = nb;
 
-    // Permutations of the block form: position k holds a row and its matched column. With them,
-    // where the list of the column at each place of the block form starts and ends, gathered in
-    // that order for the assembly's walk into the column starts it writes at each place, before
-    // it writes them: KEEP(IPTRD+j) and KEEP(IPTRO+j).
+    // Permutations of the block form (its rows in the order strong_perm gives): position k holds
+    // a row and its matched column. With them, where the list of the column at each place of the
+    // block form starts and ends, gathered in that order for the assembly's walk into the column
+    // starts it writes at each place, before it writes them: KEEP(IPTRD+j) and KEEP(IPTRO+j).
     {
       i32* const keep = keepv.data() - 1;  // keep[k] is KEEP(k)
       i32* const first = keep + off.iptrd;
       i32* const last = keep + off.iptro;
       const i32* const cs = colstart.data();
       const i32* const matched = loc_col_perm.data();
+      const i32* const order = strong_perm.data() - 1;  // order[q] is strong_perm(q)
       // First the place of each row, then, row by row, what goes to its place: the rows' places
       // and their matched columns are read in order, only the columns' starts at scattered
       // places, and the scattered stores wait for no earlier read.
-      for (i32 q = 1; q <= n; ++q) keep[keep[m + q]] = q;
+      for (i32 q = 1; q <= n; ++q) keep[order[q]] = q;
       for (i32 r = 1; r <= n; ++r) {
         const i32 q = keep[r];
         const i32 c = matched[r];
