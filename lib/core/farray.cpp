@@ -40,6 +40,15 @@ constexpr std::size_t heap_max = std::size_t{4} << 20;
 constexpr std::size_t aligned_min = std::size_t{2} << 20;
 constexpr std::size_t small_page = std::size_t{1} << 12;
 constexpr std::size_t large_page = std::size_t{1} << 21;
+// Under a reuse_scope, a block mapped afresh whose request fills this much of its last large
+// page or more is mapped on whole large pages, all of them advised: the system's one fault and
+// clearing of a large page then costs less than the faults of the small pages the request
+// writes there. The part of the last large page past the block is kept for the scope's later
+// takes as a block of its own (so the block is as long as capacity_for tells), and goes back
+// at the scope's end with the other kept blocks, or before a take that no kept block holds,
+// as they do. So the memory in use and kept under a scope may pass what a step that gave every
+// block back at once would have in use by less than a large page for each block so mapped.
+constexpr std::size_t last_page_fill = large_page / 4;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -70,6 +79,18 @@ void keep_or_unmap(block b) noexcept {
     }
   }
   munmap(b.p, b.bytes);
+}
+
+// Keeps the part of a large page past a block just mapped, whatever its size (given back to
+// the system, it would leave the rest of the large page on small pages), or gives it back when
+// it cannot be kept.
+void keep_past_block(block b) noexcept {
+  try {
+    kept.blocks.push_back(b);
+    kept.bytes += b.bytes;
+  } catch (const std::bad_alloc&) {
+    munmap(b.p, b.bytes);
+  }
 }
 
 // A kept block cut to `len` bytes at an alignment of `align`, its surplus kept in turn, or an
@@ -262,14 +283,26 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       }
     }
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
-    bool on_large = large || aligned;
-    std::size_t ask = on_large ? len + large_page : len;
+    // Under a scope, the mapping reaches the end of the request's last large page when the
+    // request fills enough of it (last_page_fill); where that is refused, it is the block's.
+    const std::size_t in_last = bytes % large_page;
+    const bool whole = kept.depth > 0 && (in_last == 0 || in_last >= last_page_fill);
+    std::size_t span = whole ? round_up(bytes, large_page) : len;  // mapped from the block's start
+    bool on_large = large || aligned || whole;
+    std::size_t ask = on_large ? span + large_page : span;
     void* m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED && span > len) {
+      span = len;
+      on_large = large || aligned;
+      ask = on_large ? len + large_page : len;
+      m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
     if (m == MAP_FAILED && aligned) {
       // Where the room for the boundary is refused, the block as the heap or an unaligned
       // mapping gives it, as blocks of this size once came.
       if (const block b = from_the_heap(); b.p != nullptr) return b;
       on_large = false;
+      span = len;
       ask = len;
       m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     }
@@ -284,20 +317,21 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       const auto at = reinterpret_cast<std::uintptr_t>(base);
       const std::size_t head = static_cast<std::size_t>(round_up(at, large_page) - at);
       if (head > 0) munmap(base, head);
-      const std::size_t tail = ask - head - len;
-      if (tail > 0) munmap(base + head + len, tail);
+      const std::size_t tail = ask - head - span;
+      if (tail > 0) munmap(base + head + span, tail);
       base += head;
 #if defined(MADV_HUGEPAGE)
-      // Only the large pages the request fills are advised: the system clears a large page
-      // whole at its first touch, so the part of the last one past the request stays on
-      // ordinary pages, which cost nothing while untouched. A refusal only leaves the
-      // ordinary pages.
-      (void)madvise(base, bytes / large_page * large_page, MADV_HUGEPAGE);
+      // Otherwise only the large pages the request fills are advised: the system clears a
+      // large page whole at its first touch, so the part of the last one past a request that
+      // fills little of it stays on ordinary pages, which cost nothing while untouched. A
+      // refusal only leaves the ordinary pages.
+      (void)madvise(base, span > len || (whole && large) ? span : bytes / large_page * large_page, MADV_HUGEPAGE);
 #endif
     }
     // A refusal (a system without it, or no memory to give now) leaves the pages to come at
     // their first write, as they otherwise do.
     if (filled) (void)madvise(base, round_up(bytes, small_page), MADV_POPULATE_WRITE);
+    if (span > len) keep_past_block({base + len, span - len});
     return {base, len};
   }
 #endif

@@ -461,6 +461,119 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #endif
 }
 
+#if defined(__linux__)
+// True when the mapping that holds address p is advised onto large pages (its "hg" flag in
+// /proc/self/smaps).
+bool advised_large(const void* p) {
+  std::FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (f == nullptr) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  char line[512];
+  bool inside = false, advised = false;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    unsigned long lo = 0, hi = 0;
+    char dash = 0;
+    if (std::sscanf(line, "%lx%c%lx", &lo, &dash, &hi) == 3 && dash == '-') {
+      inside = at >= lo && at < hi;
+    } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+      advised = std::strstr(line, " hg") != nullptr;
+      break;
+    }
+  }
+  std::fclose(f);
+  return advised;
+}
+bool large_pages_advisable() {
+  std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (f == nullptr) return false;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  return read && std::strstr(line, "[never]") == nullptr;
+}
+#endif
+
+// Under a scope, a block mapped afresh whose request fills a quarter of its last large page or
+// more is mapped to that page's end and advised onto large pages throughout; the part past the
+// block is kept, serves the next take it holds, and goes back at the scope's end. A request that
+// fills less of its last large page leaves that page's part on small pages, as a block taken
+// outside a scope does, and keeps nothing past it.
+TEST(ReuseScope, ABlockMappedAfreshThatFillsEnoughOfItsLastLargePageIsMappedToItsEndAndThePartPastItKept) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, page = 4096, large = std::size_t{1} << 21;
+  struct mapped_case {
+    std::size_t bytes;
+    std::size_t past;  // the part of the last large page kept past the block
+    bool last_advised;  // the request's last byte on a mapping advised onto large pages
+  };
+  const std::vector<mapped_case> cases = {
+      {mb + 5, mb - page, true},                           // half of one large page
+      {2 * mb + 5, 0, false},                              // five bytes into the second
+      {2 * mb + mb / 2, 3 * mb / 2, true},                 // a quarter of the second exactly
+      {2 * mb + mb / 2 - page - 1, 0, false},              // just less
+      {3 * mb + 123, mb - page, true},
+      {4 * mb - page - 1, page, true},
+      {5 * mb, 0, true},                                   // a large block: the page is its own
+      {8 * mb + page + 1, 0, false},                       // a large block filling little of its last
+  };
+  const bool check_advice = large_pages_advisable();
+  st::return_free_heap();  // none of the heap's blocks to hand on
+  for (const mapped_case& c : cases) {
+    for (const bool filled : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.bytes) + (filled ? " bytes, filled" : " bytes"));
+      const char* past_start = nullptr;
+      {
+        const st::reuse_scope scope;
+        const st::block b = filled ? st::take_filled(c.bytes) : st::take(c.bytes, true);
+        ASSERT_NE(b.p, nullptr);
+        EXPECT_EQ(b.bytes, st::capacity_for(c.bytes));
+        ASSERT_EQ(st::kept_bytes(), c.past);  // the checks below write into that part
+        const auto* z = static_cast<const unsigned char*>(b.p);
+        EXPECT_EQ(std::count(z, z + c.bytes, 0), static_cast<std::ptrdiff_t>(c.bytes));
+        if (check_advice) EXPECT_EQ(advised_large(z + c.bytes - 1), c.last_advised);
+        mark_pages(b);
+        if (c.past > 0) {
+          EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
+          past_start = reinterpret_cast<const char*>(z + b.bytes);
+        }
+        if (c.past >= mb) {
+          // The part past the block serves a mapped take it holds, zero, and then nothing is kept.
+          const st::block s = st::take(c.past, true);
+          EXPECT_EQ(s.p, static_cast<const void*>(z + b.bytes));
+          EXPECT_EQ(s.bytes, c.past);
+          const auto* sz = static_cast<const unsigned char*>(s.p);
+          EXPECT_EQ(std::count(sz, sz + s.bytes, 0), static_cast<std::ptrdiff_t>(s.bytes));
+          EXPECT_EQ(st::kept_bytes(), 0U);
+          st::give(s);
+        }
+        // The scope's, as kept blocks are (below a mapped take's size, it keeps the large page whole).
+        if (past_start != nullptr) mark_pages({const_cast<char*>(past_start), c.past});
+        st::give(b);
+        EXPECT_EQ(st::kept_bytes(), b.bytes + c.past);
+        // A take that the kept blocks do not hold gives them back before its own is mapped.
+        const st::block big = st::take(64 * mb, false);
+        EXPECT_EQ(st::kept_bytes(), 0U);
+        EXPECT_TRUE(none_mapped(b.p, b.bytes));
+        if (past_start != nullptr) EXPECT_TRUE(none_mapped(past_start, c.past));
+        mark_pages(big);
+        st::give(big);
+      }
+      EXPECT_EQ(st::kept_bytes(), 0U);
+    }
+  }
+  // Outside a scope nothing is kept past a block, whatever it fills of its last large page.
+  for (const mapped_case& c : cases) {
+    const st::block b = st::take(c.bytes, true);
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    st::give(b);
+  }
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
 TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhenItHasSuchBlocksToHandOn) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
@@ -522,8 +635,10 @@ TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhe
   {
     const st::reuse_scope scope;
     inside = st::take(mb + mb / 2, false);
+    const std::size_t past = st::kept_bytes();  // what lies past it on its large page
+    EXPECT_LT(past, 2 * mb - inside.bytes + 1);
     st::give(outside);
-    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_EQ(st::kept_bytes(), past);
     EXPECT_LT(heap_in_use(), base + mb);
   }
   mark_pages(inside);
@@ -567,6 +682,8 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
       SCOPED_TRACE(std::string(where.name) + ", " + std::to_string(bytes) + " bytes");
       for (const bool zeroed : {true, false}) {
         const st::block b = st::take(bytes, zeroed);
+        const std::size_t past = st::kept_bytes();  // under a scope, what lies past it on its large page
+        EXPECT_LT(past, large);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
         EXPECT_EQ(b.bytes, (bytes + page - 1) / page * page);
         EXPECT_EQ(b.bytes, st::capacity_for(bytes));
@@ -579,8 +696,10 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
         mark_pages(b);
         st::give(b);
         if (where.scoped) {
-          EXPECT_EQ(st::kept_bytes(), b.bytes);
+          EXPECT_EQ(st::kept_bytes(), b.bytes + past);
           st::give_back_kept();
+        } else {
+          EXPECT_EQ(past, 0U);
         }
         EXPECT_TRUE(none_mapped(b.p, b.bytes));
       }
@@ -669,6 +788,65 @@ TEST(ArrayStorageDeath, BlocksOfTwoToFourMegabytesComeWithoutLargePagesOrRoomFor
       },
       ::testing::ExitedWithCode(0), "")
       << "no room for the boundary";
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux; AddressSanitizer maps its own";
+#endif
+}
+
+#if defined(__linux__) && !defined(VZ_ADDRESS_SANITIZER)
+// Takes, under a scope, blocks that fill enough of their last large page to be mapped to its
+// end, each with a limit on the address space that leaves room for the block on its boundary
+// and less than that end; checks that each comes as long as capacity_for tells, on its boundary
+// from two MB up, zero, with nothing kept past it. Ends the process with the number of faults.
+[[noreturn]] void take_without_room_past_the_block() {
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, large = std::size_t{1} << 21;
+  int faults = 0;
+  st::return_free_heap();
+  for (const std::size_t bytes : {mb + mb / 2, 3 * mb + 123}) {
+    const st::reuse_scope scope;
+    std::size_t pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    if (pages == 0) std::_Exit(99);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(98);
+    const rlimit before = limit;
+    // The block, the large page that places it, and a little for the heap's records.
+    const std::size_t len = st::capacity_for(bytes);
+    limit.rlim_cur = static_cast<rlim_t>(pages * 4096 + len + large + mb / 4);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(97);
+    st::block b{};
+    try {
+      b = st::take(bytes, true);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "no block of %zu bytes\n", bytes);
+      ++faults;
+      continue;
+    }
+    if (setrlimit(RLIMIT_AS, &before) != 0) std::_Exit(96);
+    const auto* z = static_cast<const unsigned char*>(b.p);
+    // On its boundary from two MB up, as such blocks are placed.
+    const bool placed = bytes < 2 * mb || reinterpret_cast<std::uintptr_t>(b.p) % large == 0;
+    if (b.bytes != len || st::kept_bytes() != 0 || !placed ||
+        std::count(z, z + b.bytes, 0) != static_cast<std::ptrdiff_t>(b.bytes)) {
+      std::fprintf(stderr, "block of %zu bytes: %zu usable, %zu kept\n", bytes, b.bytes, st::kept_bytes());
+      ++faults;
+    }
+    std::memset(b.p, mark, b.bytes);
+    st::give(b);
+  }
+  std::_Exit(faults);
+}
+#endif
+
+// Where the room to map a block to the end of its last large page is refused, the block comes
+// as it would without it, and nothing is kept past it.
+TEST(ArrayStorageDeath, ABlockWhoseLastLargePageCannotBeMappedWholeComesWithNothingKeptPastIt) {
+#if defined(__linux__) && !defined(VZ_ADDRESS_SANITIZER)
+  EXPECT_EXIT(take_without_room_past_the_block(), ::testing::ExitedWithCode(0), "");
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux; AddressSanitizer maps its own";
 #endif
