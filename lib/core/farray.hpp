@@ -136,8 +136,10 @@ bool mapped(std::size_t bytes);
 // once, not once an array. A take that none of them holds first gives kept blocks of at least
 // its size back, the smallest first (all of them when they hold less), so that the memory in
 // use and kept never grows past what a step that gave every block back at once would have in
-// use; the rest goes back when the outermost one ends, or when an allocation of the C or C++
-// heap would fail without them. Nests; other threads are not affected.
+// use, but for less than a large page for each block mapped afresh on whole large pages (the
+// part of its last large page past it, kept); the rest goes back when the outermost one ends,
+// or when an allocation of the C or C++ heap would fail without them. Nests; other threads are
+// not affected.
 class reuse_scope {
  public:
   reuse_scope();
