@@ -229,6 +229,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
       if (j == jpiv) continue;
       ma50flo_methods::apply_pivot_to_short_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
       el.val(j).max_known = false;
+      el.mp.changed(j);
       el.add_to_bucket(j);  // with cached bound 0
     }
     ma50flo_methods::mark_pivot_rows(colp, false);
@@ -256,6 +257,7 @@ void apply_pivot(elimination& el, std::int32_t ipiv, std::int32_t jpiv, std::int
       if (j == jpiv) continue;
       ma50flo_methods::apply_pivot_to_col(ipiv, jpiv, j, el.mp, cr_piv_pos, el.fill_vec.data());
       el.val(j).max_known = false;
+      el.mp.changed(j);
       el.add_to_bucket(j);
       el.reset_minc(j);
     }
@@ -320,6 +322,7 @@ bool fallback_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t& 
     const std::int32_t j = el.col_chains[k].list();
     ma50flo_types::merge_col_val_vec(el.col(j), el.val(j));
     el.val(j).max_known = false;
+    el.mp.changed(j);
     float maxent = 0.0f;
     ipiv = 0;
     jpiv = j;
@@ -490,6 +493,7 @@ void analyze_singularity(std::int32_t m, std::int32_t n, std::int32_t ne, const 
         v.maxent = 0.0f;  // no value to scale by: the column counts as zero
       }
       v.max_known = true;
+      el.mp.changed(c);
     }
     bool dependent = false;
     const std::int32_t nset = static_cast<std::int32_t>(cset.size());

@@ -241,6 +241,30 @@ struct bucket_search {
   std::int32_t skip_above() const { return above; }
   void skipped(std::int32_t b) { gmin = std::min(gmin, b); }
 
+  // Offers entry (row i, magnitude a) of column j, one that reaches the limit; true when the
+  // search ends.
+  [[gnu::always_inline]] bool offer(std::int32_t i, float a, std::int32_t j, const std::uint8_t* urow,
+                                    const std::int32_t* count, std::int32_t& cmin, bool& accepted) {
+    const std::int32_t q = count[i];
+    const float cost = static_cast<float>(q - 1) * rlen;
+    // An entry that lowers neither the column's bound nor the cost changes nothing (the
+    // group minimum is at most the column's bound once that is set), used row or not.
+    if (q >= cmin && cost > s.cpiv) return false;
+    if (urow[i]) return false;
+    cmin = std::min(cmin, q);
+    gmin = std::min(gmin, cmin);
+    if (cost > s.cpiv) return false;
+    const float ratio = a / s.maxent;
+    if (cost == s.cpiv && s.pivrat >= ratio) return false;
+    s.cpiv = cost;
+    s.ipiv = i;
+    s.jpiv = j;
+    s.pivrat = ratio;
+    bound = static_cast<float>(q);
+    accepted = true;
+    return ratio == 1.0f && pre_group >= gmin;
+  }
+
   // Offers the entries of one list of column j, by ascending rows (as scan_eligible takes them);
   // true when the search ends. An entry counts when its magnitude reaches the limit and its row
   // is not used.
@@ -253,28 +277,45 @@ struct bucket_search {
     for (std::int32_t k = 0; k < npass; ++k) {
       const std::int32_t p = ordered ? k : at[k];
       if (ordered && std::fabs(vv[p]) < limit) continue;
-      const std::int32_t i = rows[p];
-      const std::int32_t q = count[i];
-      const float cost = static_cast<float>(q - 1) * rlen;
-      // An entry that lowers neither the column's bound nor the cost changes nothing (the
-      // group minimum is at most the column's bound once that is set), used row or not.
-      if (q >= cmin && cost > s.cpiv) continue;
-      if (urow[i]) continue;
-      cmin = std::min(cmin, q);
-      gmin = std::min(gmin, cmin);
-      if (cost > s.cpiv) continue;
-      const float a = std::fabs(vv[p]);
-      const float ratio = a / s.maxent;
-      if (cost == s.cpiv && s.pivrat >= ratio) continue;
-      s.cpiv = cost;
-      s.ipiv = i;
-      s.jpiv = j;
-      s.pivrat = ratio;
-      bound = static_cast<float>(q);
-      accepted = true;
-      if (ratio == 1.0f && pre_group >= gmin) return true;
+      if (offer(rows[p], std::fabs(vv[p]), j, urow, count, cmin, accepted)) return true;
     }
     return false;
+  }
+
+  // Takes aside the entries of column j that reach the limit, in the order scan_list offers
+  // them; false (nothing kept) when there are more than a column_scan holds.
+  static bool keep_scan(block_maps::column_scan& c, const ivec_p& col, const rvec_p& val, float limit) {
+    std::int32_t n = 0;
+    for (int part = 0; part < 2; ++part) {
+      const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug();
+      const float* vv = part == 0 ? val.rvec : val.rvec + col.vec_len;
+      const std::int32_t len = part == 0 ? col.vec_len : (col.has_aug() ? col.vec_len_aug : 0);
+      const bool ordered = part == 0 && col.ordered;
+      const std::int32_t npass = ordered ? len : passing_by_row(rows, vv, len, limit);
+      const std::int32_t* const at = passing.data();
+      for (std::int32_t k = 0; k < npass; ++k) {
+        const std::int32_t p = ordered ? k : at[k];
+        if (ordered && std::fabs(vv[p]) < limit) continue;
+        if (n == block_maps::scan_kept_entries) return false;
+        c.rows[n] = rows[p];
+        c.mags[n] = std::fabs(vv[p]);
+        ++n;
+      }
+    }
+    c.len = n;
+    c.limit = limit;
+    return true;
+  }
+
+  // The end of a visit of column j whose entries have been offered.
+  ma50flo_types::walk_step visited(bool done, bool accepted, std::int32_t cmin, std::int32_t& minc) {
+    using ma50flo_types::walk_step;
+    minc = cmin;
+    if (done) return walk_step::stop;
+    if (accepted) set_kept();
+    s.isearch += 1;
+    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return walk_step::stop;
+    return walk_step::keep;
   }
 
   ma50flo_types::walk_step visit(std::int32_t j, std::int32_t& minc) {
@@ -289,6 +330,26 @@ struct bucket_search {
     }
     s.j = j;
     std::int32_t cmin = minc_none;
+    bool accepted = false;
+    std::uint8_t& state = mp.scan_state[static_cast<std::size_t>(j)];
+    block_maps::column_scan& kept_scan = mp.scans[static_cast<std::size_t>(j)];
+    if (keep_column_scans && state == block_maps::scan_kept) {
+      // The column as the search took it aside: no list of it is read.
+      s.maxent = kept_scan.maxent;
+      if (s.cntl4 >= s.maxent) {
+        minc = cmin;
+        return walk_step::stop;
+      }
+      if (eligibility_limit(s.cntl4, s.u, s.maxent) == kept_scan.limit) {
+        const std::uint8_t* const urow = used_row.data();
+        const std::int32_t* const count = mp.row_count.data();
+        bool done = false;
+        for (std::int32_t k = 0; k < kept_scan.len && !done; ++k)
+          done = offer(kept_scan.rows[k], kept_scan.mags[k], j, urow, count, cmin, accepted);
+        return visited(done, accepted, cmin, minc);
+      }
+      state = block_maps::scan_changed;
+    }
     ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
     rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
     s.maxent = get_maxent(val, col);
@@ -297,17 +358,18 @@ struct bucket_search {
       return walk_step::stop;
     }
     const float limit = eligibility_limit(s.cntl4, s.u, s.maxent);
-    bool accepted = false;
+    // A column is taken aside at its second visit without a change: many are visited once only.
+    if (keep_column_scans && state == block_maps::scan_seen) {
+      state = keep_scan(kept_scan, col, val, limit) ? block_maps::scan_kept : block_maps::scan_long;
+      kept_scan.maxent = s.maxent;
+    } else if (keep_column_scans && state == block_maps::scan_changed) {
+      state = block_maps::scan_seen;
+    }
     bool done = scan_list(col.ivec, val.rvec, col.vec_len, col.ordered, j, limit, cmin, accepted);
     if (!done && col.has_aug())
       done = scan_list(col.ivec_aug(), val.rvec + col.vec_len, col.vec_len_aug, false, j, limit, cmin,
                        accepted);
-    minc = cmin;
-    if (done) return walk_step::stop;
-    if (accepted) set_kept();
-    s.isearch += 1;
-    if (s.isearch >= s.msrch && s.pivrat > 0.0f) return walk_step::stop;
-    return walk_step::keep;
+    return visited(done, accepted, cmin, minc);
   }
 };
 

@@ -23,19 +23,46 @@ struct block_maps {
   // Per row: its live entries plus its entries in columns set aside as dense (the row count
   // of the pivot search), kept apart from the row lists so that the search reads it densely.
   std::vector<std::int32_t> row_count;
+  // Per column, what the pivot search of the slot buckets reads of it, taken aside once the
+  // column has been looked at twice without a change in between: the entries that reach the
+  // eligibility limit (row, magnitude) in the order the search offers them, with the column's
+  // largest magnitude and that limit. The rows' counts and use are read as they stand.
+  static constexpr std::int32_t scan_kept_entries = 4;
+  struct column_scan {
+    float maxent = 0.0f;
+    float limit = 0.0f;
+    std::int32_t len = 0;
+    std::int32_t rows[scan_kept_entries] = {};
+    float mags[scan_kept_entries] = {};
+  };
+  // scan_state[j]: scan_changed (changed since the search last looked at it), scan_seen (looked
+  // at once since), scan_kept (scans[j] holds it) or scan_long (more eligible entries than kept).
+  enum : std::uint8_t { scan_changed = 0, scan_seen = 1, scan_kept = 2, scan_long = 3 };
+  std::vector<std::uint8_t> scan_state;
+  std::vector<column_scan> scans;  // read only where scan_state says scan_kept
+  // Column j changed (its entries, values or largest magnitude): what was taken aside goes.
+  void changed(std::int32_t j) { scan_state[static_cast<std::size_t>(j)] = scan_changed; }
   void allocate(std::int32_t m, std::int32_t n) {
     row_col_map.assign(static_cast<std::size_t>(m) + 1, ivec_p{});
     row_count.assign(static_cast<std::size_t>(m) + 1, 0);
     col_row_map.assign(static_cast<std::size_t>(n) + 1, ivec_p{});
     vals.assign(static_cast<std::size_t>(n) + 1, rvec_p{});
+    scan_state.assign(static_cast<std::size_t>(n) + 1, scan_changed);
+    if (scans.size() < static_cast<std::size_t>(n) + 1) scans.resize(static_cast<std::size_t>(n) + 1);
   }
   void release() {
     std::vector<ivec_p>().swap(row_col_map);
     std::vector<ivec_p>().swap(col_row_map);
     std::vector<rvec_p>().swap(vals);
     std::vector<std::int32_t>().swap(row_count);
+    std::vector<std::uint8_t>().swap(scan_state);
+    std::vector<column_scan>().swap(scans);
   }
 };
+
+// Whether the slot buckets' search takes aside what it reads of a column it has met unchanged
+// (block_maps::scans); off, it reads the column's lists at every visit. The same pivots.
+inline bool keep_column_scans = true;
 
 // Builds the maps of an m x n matrix with ne entries held by columns: column j's entries are
 // at 1-based positions col_starts[j-1] .. col_starts[j]-1 (column n up to ne) of row_numbers

@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <limits>
 #include <list>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "lu/lu_views.hpp"
 #include "lu/ma50flo.hpp"
+#include "lu/ma50flo_methods.hpp"
 #include "lu_check_reader.hpp"
 #include "lu_default_path.hpp"
 #include "lu_model_matrix.hpp"
@@ -584,6 +586,68 @@ TEST_F(PivotOrder, EveryBucketLayoutAndColumnUpdateFollowTheRules) {
       }
     }
   }
+  ma50flo_types::linked_block_columns = saved_linked;
+  ma50flo_types::plain_block_columns = saved_plain;
+}
+
+// A random square block of order n: the diagonal and, in each column, up to `extra` entries in
+// other rows. The magnitudes come from a few powers of two, so that many entries of a column and
+// many candidates of a search tie on magnitude, on ratio and on cost.
+block random_block(i32 n, i32 extra, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<i32> row(1, n), count(0, extra), power(-2, 2), sign(0, 1);
+  block b;
+  b.n = n;
+  for (i32 j = 1; j <= n; ++j) {
+    b.col_start.push_back(static_cast<i32>(b.a.size()) + 1);
+    std::vector<i32> rows{j};
+    for (i32 k = count(gen); k > 0; --k) {
+      const i32 r = row(gen);
+      if (std::find(rows.begin(), rows.end(), r) == rows.end()) rows.push_back(r);
+    }
+    for (const i32 r : rows) {
+      b.irn.push_back(r);
+      b.a.push_back((sign(gen) != 0 ? -1.0f : 1.0f) * std::ldexp(1.0f, power(gen)) * (r == j ? 3.0f : 1.0f));
+    }
+  }
+  return b;
+}
+
+// The slot buckets' search takes aside what it reads of a column it meets unchanged and reads
+// that instead of the column's lists until an update changes the column. On random blocks whose
+// columns of two or three entries tie everywhere (the shape of the general blocks of the
+// agrolat passes: long searches that meet the same columns again and again), on the regional
+// family and on a shared matrix, under thresholds that let nearly every entry pass, few pass (columns
+// of more passing entries than are taken aside, columns whose passing set shrinks) and a short
+// search, the order is the order of the rules and of the search that reads the lists each time.
+TEST_F(PivotOrder, ColumnsTakenAsideBySlotSearchesFollowTheRules) {
+  vz::lutool::econ_shape shape;
+  shape.order = 2000;
+  const block blocks[] = {random_block(600, 1, 11), random_block(900, 2, 12), random_block(400, 5, 13),
+                          random_block(2000, 2, 25),
+                          block_of(vz::lutool::econ_matrix(shape)), block_of(read_shared("west0479.mtx"))};
+  const controls settings[] = {{}, {0.01f, 256, 0.05f, 45000}, {0.6f, 256, 0.05f, 45000}, {0.1f, 3, 0.05f, 45000}};
+  constexpr i32 all = 2147483647;
+  const i32 saved_linked = ma50flo_types::linked_block_columns;
+  const i32 saved_plain = ma50flo_types::plain_block_columns;
+  const bool saved_keep = ma50flo_methods::keep_column_scans;
+  ma50flo_types::linked_block_columns = 0;
+  for (const i32 plain_columns : {all, 0}) {
+    ma50flo_types::plain_block_columns = plain_columns;
+    for (const block& b : blocks) {
+      for (const controls& c : settings) {
+        SCOPED_TRACE(std::string(plain_columns == 0 ? "one-pass" : "simple") + " update, order " +
+                     std::to_string(b.n) + " u " + std::to_string(c.u) + " depth " + std::to_string(c.max_search));
+        ma50flo_methods::keep_column_scans = true;
+        const order kept = library(b, c);
+        ma50flo_methods::keep_column_scans = false;
+        const order read = library(b, c);
+        expect_same(kept, read);
+        expect_same(kept, plain_analysis(b, c).run());
+      }
+    }
+  }
+  ma50flo_methods::keep_column_scans = saved_keep;
   ma50flo_types::linked_block_columns = saved_linked;
   ma50flo_types::plain_block_columns = saved_plain;
 }
