@@ -164,15 +164,13 @@ std::int32_t passing_by_row(const std::int32_t* rows, const float* vv, std::int3
   return npass;
 }
 
-// Offers f(row, |value|, row count) every live entry of the column whose magnitude reaches the
-// limit, the main list first, each list by ascending rows. Returns true when f ended the scan.
+// Offers f(row, |value|) every entry of the column whose magnitude reaches the limit, used row
+// or not, the main list first, each list by ascending rows. Returns true when f ended the scan.
 // A list in row order is read as it stands, each entry tested as it comes: the test falls the
 // same way for most entries of a list (most pass it on the matrices met), and nothing is
 // gathered first.
 template <class F>
-bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, float limit, F f) {
-  const std::uint8_t* urow = used_row.data();
-  const std::int32_t* count = mp.row_count.data();
+[[gnu::always_inline]] inline bool walk_passing(const ivec_p& col, const rvec_p& val, float limit, F&& f) {
   for (int part = 0; part < 2; ++part) {
     const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug();
     const float* vv = part == 0 ? val.rvec : val.rvec + col.vec_len;
@@ -183,14 +181,23 @@ bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, f
     for (std::int32_t k = 0; k < npass; ++k) {
       const std::int32_t p = ordered ? k : at[k];
       if (ordered && std::fabs(vv[p]) < limit) continue;
-      const std::int32_t i = rows[p];
-      if (urow[i]) continue;
-      const scan_step st = f(i, std::fabs(vv[p]), count[i]);
+      const scan_step st = f(rows[p], std::fabs(vv[p]));
       if (st == scan_step::end_scan) return true;
       if (st == scan_step::end_list) break;
     }
   }
   return false;
+}
+
+// Offers f(row, |value|, row count) every live entry of the column whose magnitude reaches the
+// limit, as walk_passing takes them. Returns true when f ended the scan.
+template <class F>
+bool scan_eligible(const block_maps& mp, const ivec_p& col, const rvec_p& val, float limit, F f) {
+  const std::uint8_t* urow = used_row.data();
+  const std::int32_t* count = mp.row_count.data();
+  return walk_passing(col, val, limit, [&](std::int32_t i, float a) {
+    return urow[i] ? scan_step::next : f(i, a, count[i]);
+  });
 }
 }  // namespace
 
@@ -286,22 +293,14 @@ struct bucket_search {
   // them; false (nothing kept) when there are more than a column_scan holds.
   static bool keep_scan(block_maps::column_scan& c, const ivec_p& col, const rvec_p& val, float limit) {
     std::int32_t n = 0;
-    for (int part = 0; part < 2; ++part) {
-      const std::int32_t* rows = part == 0 ? col.ivec : col.ivec_aug();
-      const float* vv = part == 0 ? val.rvec : val.rvec + col.vec_len;
-      const std::int32_t len = part == 0 ? col.vec_len : (col.has_aug() ? col.vec_len_aug : 0);
-      const bool ordered = part == 0 && col.ordered;
-      const std::int32_t npass = ordered ? len : passing_by_row(rows, vv, len, limit);
-      const std::int32_t* const at = passing.data();
-      for (std::int32_t k = 0; k < npass; ++k) {
-        const std::int32_t p = ordered ? k : at[k];
-        if (ordered && std::fabs(vv[p]) < limit) continue;
-        if (n == block_maps::scan_kept_entries) return false;
-        c.rows[n] = rows[p];
-        c.mags[n] = std::fabs(vv[p]);
-        ++n;
-      }
-    }
+    const bool over = walk_passing(col, val, limit, [&](std::int32_t i, float a) {
+      if (n == block_maps::scan_kept_entries) return scan_step::end_scan;
+      c.rows[n] = i;
+      c.mags[n] = a;
+      ++n;
+      return scan_step::next;
+    });
+    if (over) return false;
     c.len = n;
     c.limit = limit;
     return true;

@@ -716,6 +716,23 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
 }
 
 #if defined(__linux__) && !defined(VZ_ADDRESS_SANITIZER)
+// Limits the process's address space to what it uses now and `room` bytes more; returns the
+// limit before. Ends the process (99, 98, 97) when the use or the limit cannot be had or set.
+rlimit limit_address_space(std::size_t room) {
+  std::size_t pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  if (pages == 0) std::_Exit(99);
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(98);
+  const rlimit before = limit;
+  limit.rlim_cur = static_cast<rlim_t>(pages * 4096 + room);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(97);
+  return before;
+}
+
 // Takes blocks of two to four MB, zero and not, outside a reuse_scope and under one, each after
 // `before_take` (given its size), checks that it is as long as capacity_for tells, zero where
 // asked and writable throughout, and gives it back. Ends the process with the number of faults,
@@ -774,16 +791,7 @@ TEST(ArrayStorageDeath, BlocksOfTwoToFourMegabytesComeWithoutLargePagesOrRoomFor
         take_two_to_four_megabytes([](std::size_t bytes) {
           // The address space in use now, and room for the block and its page of the heap's
           // own records, less than the large page more that the boundary takes.
-          std::size_t pages = 0;
-          if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
-            std::fclose(f);
-          }
-          if (pages == 0) std::_Exit(99);
-          rlimit limit{};
-          if (getrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(98);
-          limit.rlim_cur = static_cast<rlim_t>(pages * 4096 + bytes + (std::size_t{1} << 20));
-          if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(97);
+          (void)limit_address_space(bytes + (std::size_t{1} << 20));
         });
       },
       ::testing::ExitedWithCode(0), "")
@@ -805,19 +813,9 @@ TEST(ArrayStorageDeath, BlocksOfTwoToFourMegabytesComeWithoutLargePagesOrRoomFor
   st::return_free_heap();
   for (const std::size_t bytes : {mb + mb / 2, 3 * mb + 123}) {
     const st::reuse_scope scope;
-    std::size_t pages = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    if (pages == 0) std::_Exit(99);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(98);
-    const rlimit before = limit;
     // The block, the large page that places it, and a little for the heap's records.
     const std::size_t len = st::capacity_for(bytes);
-    limit.rlim_cur = static_cast<rlim_t>(pages * 4096 + len + large + mb / 4);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(97);
+    const rlimit before = limit_address_space(len + large + mb / 4);
     st::block b{};
     try {
       b = st::take(bytes, true);
