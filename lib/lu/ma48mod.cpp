@@ -48,6 +48,18 @@ using svec = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
+// v = p[0 .. len-1], in one copy: assign() would construct the entries one by one, through the
+// allocator. The storage is taken as assign() takes it (v's own when it holds len entries).
+void copy_to(ovec& v, const i32* p, std::size_t len) {
+  if (v.capacity() < len) {
+    ovec w(len);
+    v.swap(w);
+  } else {
+    v.resize(len);
+  }
+  if (len > 0) std::memcpy(v.data(), p, sizeof(i32) * len);
+}
+
 // From this many rows on, the test of repeated rows in a column given in column order keeps a
 // bit for each row instead of the last column it had an entry in.
 constexpr std::int32_t repeat_bits_from = 1 << 18;
@@ -263,11 +275,14 @@ struct rising_copy {
     if (!falls && marked <= most) {
       wide.reserve(marked);
       wide_step.reserve(marked);
-      for (i32 q = 1; marked > 0 && q < n; ++q) {
-        if (b[q] != aside) continue;
+      // The marks are `marked` of the bytes b[1 .. n-1].
+      const std::uint8_t* at = b + 1;
+      const std::uint8_t* const end = b + n;
+      for (; marked > 0; --marked, ++at) {
+        at = static_cast<const std::uint8_t*>(std::memchr(at, aside, static_cast<std::size_t>(end - at)));
+        const i32 q = static_cast<i32>(at - b);
         wide.push_back(q);
         wide_step.push_back(static_cast<i32>(static_cast<std::int64_t>(v[q]) - v[q - 1]));
-        --marked;
       }
       steps.swap(s);
       return;
@@ -275,7 +290,7 @@ struct rising_copy {
     svec().swap(steps);
     ivec().swap(wide);
     ivec().swap(wide_step);
-    whole.assign(v, v + n);
+    copy_to(whole, v, static_cast<std::size_t>(n));
   }
   // Whether v[0 .. len-1] holds the sequence kept. The values are taken modulo 2^32, so that an
   // equal first value and equal steps mean equal values.
@@ -372,7 +387,7 @@ struct last_analysis {
     return a.allocated() && a.size() == v.len && v.same(a.data());
   }
   static void keep_copy(ovec& v, const vz::farray<i32>& a) {
-    v.assign(a.data(), a.data() + (a.allocated() ? a.size() : 0));
+    copy_to(v, a.data(), a.allocated() ? static_cast<std::size_t>(a.size()) : 0);
   }
   static void keep_copy(rising_copy& v, const vz::farray<i32>& a) {
     v.keep(a.allocated() ? a.data() : nullptr, a.allocated() ? static_cast<i32>(a.size()) : 0);
@@ -437,7 +452,7 @@ struct last_analysis {
   // rise from IPTRD(1) through IPTRD(N+1), where IPTRO(1) starts, to IPTRO(N+1): they are kept
   // as one rising sequence.
   void save_keep(const i32* keep, ovec& perm, rising_copy& ptr) const {
-    perm.assign(keep, keep + m + n);
+    copy_to(perm, keep, static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
     ptr.keep(keep + m + 3 * n, 2 * n + 2);
   }
   // (What the factorisation leaves of them is what the analysis gave it: only read then.)
@@ -741,7 +756,13 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
   for (std::size_t r = 0; r + 1 < plan.tri_runs.size(); r += 2) {
     const i32 p0 = dia[plan.tri_runs[r]], p1 = dia[plan.tri_runs[r + 1] + 1];
     if (p0 < form_kept) std::copy(irn + ne + p0, irn + ne + std::min(p1, form_kept), irn + p0);
-    std::iota(irn + ne + p0, irn + ne + p1, p0);
+    // In runs of a fixed length, which the compiler vectorises (std::iota it does not).
+    i32* const behind = irn + ne;
+    constexpr i32 run = 64;
+    i32 p = p0;
+    for (; p1 - p >= run; p += run)
+      for (i32 k = 0; k < run; ++k) behind[p + k] = p + k;
+    for (; p < p1; ++p) behind[p] = p;
   }
   for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
     const i32 j1 = plan.general[g + 1], j2 = j1 + plan.general[g + 2] - 1;
@@ -1113,7 +1134,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // the storage the matching has just given back, its pages touched already, which the block
   // form's search would otherwise give back to the system; and the storage that search gives
   // back in turn serves the final rows later.
-  if (keeping) irn_given.assign(in_irn + 1, in_irn + 1 + ne);
+  if (keeping) copy_to(irn_given, in_irn + 1, static_cast<std::size_t>(ne));
   zvec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
@@ -1452,7 +1473,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   svec steps_given;
   if (keep_for_next) {
     if (ordered) {
-      if (!column_steps(colstart, n, ne, steps_given)) col_given.assign(colstart.begin() + 1, colstart.end());
+      if (!column_steps(colstart, n, ne, steps_given)) copy_to(col_given, colstart.data() + 1, static_cast<std::size_t>(n) + 1);
     } else {
       jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
       for (i32 j = 1; j <= n; ++j) {
@@ -1535,7 +1556,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
-    last.jcn_fin.assign(jcnv.data(), jcnv.data() + ne);
+    copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
     // here, which its zero then replaces.
