@@ -1103,7 +1103,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
                                     vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
     }
-    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate({n});
+    // (Written whole here: its storage is taken as it comes.)
+    if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate_for_overwrite({n});
     for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
   };
 
@@ -1188,11 +1189,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       // The order goes straight to the one kept for the next call: no saved block form stands
       // while it is written.
       nblock_save = 0;
-      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate({n});
+      // The order and the block starts are written whole: their storage is taken as it comes.
+      if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate_for_overwrite({n});
       vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
                                            vz::view_of(loc_col_perm.data() + 1, n), vz::view_of(strong_perm.data(), n),
                                            vz::view_of(ib_iw.data() + 1, n), nb);
-      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate({nb});
+      if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate_for_overwrite({nb});
       nblock_save = nb;
       std::copy(ib_iw.begin() + 1, ib_iw.begin() + 1 + nb, block_starts.data());
       // Fresh blocks have no saved pivots to offer: every record starts empty, and only the
