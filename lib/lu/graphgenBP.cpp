@@ -42,10 +42,13 @@ void give_back(V& v) {
 constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 
 // Row u's state is the pair state[2u] = its degree (above), state[2u + 1] = the exclusive or of
-// the columns the degree still counts. A column's list is walked once, when it is matched, so the
-// degree counts the free columns of u and those matched whose walk has not reached u yet, and the
-// exclusive or names that one column while the degree is 1: if it is free it is the row's first
-// free column, and if not the row has none. Only a row of a larger degree reads its list.
+// the places in the columns' lists of the entries the degree still counts. A column's list is
+// walked once, when it is matched, so the degree counts the free columns of u and those matched
+// whose walk has not reached u yet, and the exclusive or names the place of that one entry
+// while the degree is 1: the column whose list holds it (its mark, the first negative slot at
+// or before it) is, if free, the row's first free column, and if not the row has none. The
+// place leads to the column's list without its pointer. Only a row of a larger degree reads its
+// list, and the column pointers.
 //
 // Column c's flag is bit c % 8 of byte c / 8: at the order of a large pass they then stay in the
 // processor's second-level cache.
@@ -53,12 +56,15 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return ((colflag[c >> 3] >> (c & 7)) & 1u) != 0;
 }
 
-// Takes up open row u and matches it with its first free column; returns that column vertex,
-// or 0 when u was taken already or has no free column. A row taken up keeps in place of its
-// exclusive or the column it was matched with, 0 for none: the matching is written out from
-// there once the walk is over, and the walk itself makes no scattered store to it.
+// Takes up open row u and matches it with its first free column; returns that column, or 0
+// when u was taken already or has no free column, and sets FIRST to the place of its list's
+// first row. A row taken up keeps in place of its exclusive or the column it was matched with,
+// 0 for none: the matching is written out from there once the walk is over, and the walk itself
+// makes no scattered store to it. LAST is the lists' last slot: an exclusive or past it (only
+// from lists that are not the pattern's) names no column.
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
-                                                          std::int32_t* state) {
+                                                          std::int32_t* state, std::uint32_t last,
+                                                          std::uint32_t& first) {
   const std::size_t s = 2 * static_cast<std::size_t>(u);
   const std::int32_t d = state[s];
   if (d <= 0) {
@@ -67,28 +73,37 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   }
   state[s] = taken_row;
   std::int32_t c = 0;
+  std::uint32_t h = 0;
   if (d == 1) {
-    c = state[s + 1];
-    if (taken_column(colflag, c)) c = 0;
+    const std::uint32_t at = static_cast<std::uint32_t>(state[s + 1]);
+    if (at - 1u < last) {
+      const std::int32_t* const endv = g.endv;
+      h = at;
+      while (endv[h] >= 0) --h;
+      c = -endv[h];
+      if (taken_column(colflag, c)) c = 0;
+    }
   } else {
     const std::int32_t* const icn = g.icn;
     std::int64_t p = g.row_begin(u);
     const std::int64_t e = g.row_end(u);
     for (; p < e; ++p)
       if (!taken_column(colflag, icn[p])) break;
-    if (p < e) c = icn[p];
+    if (p < e) {
+      c = icn[p];
+      h = g.col_pointer[static_cast<std::size_t>(c)];
+    }
   }
   state[s + 1] = c;
   if (c == 0) return 0;
   colflag[c >> 3] = static_cast<std::uint8_t>(colflag[c >> 3] | (1u << (c & 7)));
-  return g.nrows + c;
+  first = h + 1;
+  return c;
 }
 
-// One entry of the search's explicit stack: the next place in a column's list, its end, and the
-// column.
+// One entry of the search's explicit stack: the next place in a column's list, and its end.
 struct dfs_entry {
   std::uint32_t next, end;
-  std::int32_t col;
 };
 std::vector<dfs_entry> dfs_stack;
 
@@ -99,53 +114,50 @@ std::vector<dfs_entry> dfs_stack;
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state) {
   std::uint8_t* const colflag = flag.data();
   std::int32_t* const st = state;
-  const std::int32_t nr = g.nrows;
-  const std::int32_t v0 = take_first_free(u, g, colflag, st);
-  if (v0 == 0) return;
+  const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(g.nrows) + 1] - 1;
+  std::uint32_t next = 0;
+  if (take_first_free(u, g, colflag, st, last, next) == 0) return;
   const std::int32_t* const endv = g.endv;
-  const std::uint32_t* const cols = g.col_pointer.data() - g.nrows;  // cols[v]: column vertex v's list
-  // The list in hand, (next, end) of column col, and below it on an explicit stack those it
-  // interrupted: the same order as the recursive form, without its depth limit. A list taken up
-  // has the states of its rows fetched ahead: they are read next, one after another, each from a
-  // place of its own.
+  // The list in hand, (next, end), and below it on an explicit stack those it interrupted: the
+  // same order as the recursive form, without its depth limit. A list taken up is read up to the
+  // next column's mark, and has the states of its rows fetched ahead on the way: they are read
+  // next, one after another, each from a place of its own.
   std::vector<dfs_entry>& stack = dfs_stack;
   if (stack.size() < 64) stack.resize(64);
   dfs_entry* base = stack.data();
   std::size_t depth = 0;
-  std::uint32_t next = cols[v0], end = cols[v0 + 1];
-  std::int32_t col = v0 - nr;
-  for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
+  std::uint32_t end = next;
+  for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
   for (;;) {
     if (next == end) {
       if (depth == 0) return;
       --depth;
       next = base[depth].next;
       end = base[depth].end;
-      col = base[depth].col;
       continue;
     }
     // A row taken up already needs its count no more: it is left as it is. An open one still
-    // counts this column (its count is at least 1).
-    const std::size_t w = static_cast<std::size_t>(endv[next++]);
+    // counts this entry (its count is at least 1).
+    const std::uint32_t at = next++;
+    const std::size_t w = static_cast<std::size_t>(endv[at]);
     const std::int32_t d = st[2 * w];
     if (d < 0) continue;
-    st[2 * w + 1] ^= col;
+    st[2 * w + 1] ^= static_cast<std::int32_t>(at);
     st[2 * w] = d - 1;
     if (d != 2) continue;
-    const std::int32_t v = take_first_free(static_cast<std::int32_t>(w), g, colflag, st);
-    if (v == 0) continue;
+    std::uint32_t vb = 0;
+    if (take_first_free(static_cast<std::int32_t>(w), g, colflag, st, last, vb) == 0) continue;
     if (depth == stack.size()) {
       stack.resize(2 * stack.size());
       base = stack.data();
     }
+    std::uint32_t ve = vb;
+    for (std::int32_t r; (r = endv[ve]) > 0; ++ve) vz::prefetch(st + 2 * static_cast<std::size_t>(r));
     // A column whose list holds only the row that took it has nothing to walk.
-    const std::uint32_t vb = cols[v], ve = cols[v + 1];
     if (ve - vb <= 1) continue;
-    base[depth++] = {next, end, col};
+    base[depth++] = {next, end};
     next = vb;
     end = ve;
-    col = v - nr;
-    for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
   }
 }
 

@@ -44,9 +44,12 @@ struct graph {
     return e > ip[u] ? e : ip[u];
   }
   std::int32_t row_edge(std::int64_t k) const { return nrows + icn[k]; }
-  // Column vertex v = N + c: the rows endv[col_pointer[c]] .. endv[col_pointer[c+1] - 1], each
-  // column's rows in increasing order. 1-based; the positions count the entries of a pattern of
-  // at most 2^31 - 1, so every one fits 32 bits without a sign.
+  // Column vertex v = N + c: its list starts at endv[col_pointer[c]] with -c, its rows follow
+  // in increasing order, endv[col_pointer[c] + 1] .. endv[col_pointer[c+1] - 1], and the next
+  // column's -c+1 ends them (after the last column, -(N+1) at col_pointer[N+1]; slot 0 holds
+  // the same). A place in a list so tells its column and where its list starts and ends without
+  // the column pointers. 1-based; the positions count the entries of a pattern of at most
+  // 2^31 - 1 and one more for each column, so every one fits 32 bits without a sign.
   uvec col_pointer;
   // The column lists (endv) and Karp-Sipser's row states (row_state, below) share one block,
   // lists first, whose every slot is written as soon as it is made: the search that follows
@@ -54,12 +57,13 @@ struct graph {
   // back with the graph, is then large enough for the strong components' records, which so
   // find storage whose pages are already taken in.
   fvec store;
-  std::int32_t* endv = nullptr;  // store from its first place: slots 1 .. LICN (slot 0 unused)
-  std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
+  std::int32_t* endv = nullptr;  // store from its first place: slots 0 .. LICN + N + 1
+  std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)] + 1; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
   // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
-  // row_state[2u] its degree and row_state[2u+1] the exclusive or of its columns (see
-  // findmates; 2(N+1) slots in the store, past the lists), and the rows of degree 1 in
+  // row_state[2u] its degree and row_state[2u+1] the exclusive or of the places its entries
+  // took in the columns' lists (see findmates; 2(N+1) slots in the store, past the lists), and
+  // the rows of degree 1 in
   // increasing order. karpsipserinits uses them up and gives the list back; the search takes
   // the states' slots for its own.
   std::int32_t* row_state = nullptr;
@@ -77,8 +81,8 @@ struct graph {
 void karpsipserinits(graph& g, fvec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
-// state(2u+1) the exclusive or of those neighbours' column numbers while u is open, the column
-// it was matched with (0 for none) once it is taken up.
+// state(2u+1) the exclusive or of the places in the columns' lists of the entries that count
+// names while u is open, the column it was matched with (0 for none) once it is taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left

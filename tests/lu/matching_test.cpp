@@ -223,6 +223,21 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
       std::vector<std::int32_t> got;
       for (std::int64_t q = g->col_begin(n + c); q < g->col_end(n + c); ++q) got.push_back(g->endv[static_cast<std::size_t>(q)]);
       EXPECT_EQ(got, want[static_cast<std::size_t>(c)]) << "column " << c;
+      // Each list behind its column's mark, the next column's (or the closing one) after it.
+      EXPECT_EQ(g->endv[static_cast<std::size_t>(g->col_begin(n + c)) - 1], -c) << "column " << c;
+      EXPECT_EQ(g->endv[static_cast<std::size_t>(g->col_end(n + c))], -(c + 1)) << "column " << c;
+    }
+    EXPECT_EQ(g->endv[0], -(n + 1));
+    // Each row's state: its degree and the exclusive or of the places it has in its columns'
+    // lists (its place in the list made by hand, from where the graph starts the list).
+    for (std::int32_t i = 1; i <= n; ++i) {
+      std::int32_t places = 0;
+      for (const std::int32_t c : rows[static_cast<std::size_t>(i - 1)]) {
+        const auto& lst = want[static_cast<std::size_t>(c)];
+        places ^= static_cast<std::int32_t>(g->col_begin(n + c) + (std::find(lst.begin(), lst.end(), i) - lst.begin()));
+      }
+      EXPECT_EQ(g->row_state[2 * i], static_cast<std::int32_t>(rows[static_cast<std::size_t>(i - 1)].size())) << "row " << i;
+      EXPECT_EQ(g->row_state[2 * i + 1], places) << "row " << i;
     }
     EXPECT_EQ(g->degree1_rows, (std::vector<std::int32_t>{2, 5}));
   }
@@ -253,7 +268,7 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
 
 // Entries given by columns: the pattern and the graph made together in one pass are those the
 // pattern's own graph has (graph_from_data on the pattern written, the unchanged path), and so is
-// the matching on it; a column that names a row twice gives no graph, whichever marks tell it.
+// the matching on it; a column that names a row twice gives no graph.
 struct by_columns {
   std::int32_t n = 0;
   std::vector<std::int32_t> irn{0}, cs{0};  // 1-based: irn[k], cs[j]
@@ -280,17 +295,15 @@ by_columns entries_by_columns(const std::vector<std::vector<std::int32_t>>& colu
   return e;
 }
 
-void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, bool bits,
-                                 const std::string& what) {
-  SCOPED_TRACE(what + (bits ? ", bits" : ", last columns"));
+void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, const std::string& what) {
+  SCOPED_TRACE(what);
   by_columns e = entries_by_columns(columns);
   const std::int32_t n = e.n, ne = static_cast<std::int32_t>(e.irn.size()) - 1;
-  std::vector<std::int32_t> form(static_cast<std::size_t>(ne) + 1, -7), marks(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<std::int32_t> form(static_cast<std::size_t>(ne) + 1, -7);
   graphgenbp::graph made;
   const bool ok = mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(),
-                                                   std::move(e.counts), marks.data(), bits);
+                                                   std::move(e.counts));
   EXPECT_TRUE(std::equal(form.begin() + 1, form.end(), e.form.begin() + 1, e.form.end()));
-  if (bits) { EXPECT_EQ(std::count(marks.begin(), marks.end(), 0), n + 1) << "bits left set"; }
   EXPECT_EQ(ok, !e.repeats);
   if (!ok) {
     EXPECT_TRUE(made.store.empty() && made.col_pointer.empty() && made.degree1_rows.empty());
@@ -305,7 +318,9 @@ void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& c
   EXPECT_EQ(made.icn, ref.icn);
   EXPECT_EQ(made.ip, ref.ip);
   const bool starts = std::equal(made.col_pointer.begin(), made.col_pointer.begin() + n + 2, ref.col_pointer.begin());
-  const bool lists = std::equal(made.endv + 1, made.endv + ne + 1, ref.endv + 1);
+  // The lists with their columns' marks, slot 0 to the mark after the last.
+  const std::size_t slots = static_cast<std::size_t>(ref.col_pointer[static_cast<std::size_t>(n) + 1]) + 1;
+  const bool lists = std::equal(made.endv, made.endv + slots, ref.endv);
   const bool states = std::equal(made.row_state + 2, made.row_state + 2 * (n + 1), ref.row_state + 2);
   EXPECT_TRUE(starts) << "column starts";
   EXPECT_TRUE(lists) << "column lists";
@@ -337,11 +352,15 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
       {"row repeated", {{1, 2, 1}, {2}}},
       {"row repeated in the last column only", {{1}, {2}, {3, 3}}},
       {"row repeated side by side", {{2}, {1, 1}, {3}}},
+      // Row 1's last column is row 2's first: the slot before row 2's first place holds that
+      // column only if no mark stands between the two rows' lists.
+      {"a column ends one row and starts the next", {{1}, {1, 2}, {2}}},
+      {"every row in the last column", {{1}, {2}, {1, 2, 3}}},
+      {"row repeated after other rows", {{3, 1, 2, 3}, {2}, {1}}},
   };
-  for (const bool bits : {false, true})
-    for (const Case& c : cases) expect_graph_of_its_pattern(c.columns, bits, c.name);
+  for (const Case& c : cases) expect_graph_of_its_pattern(c.columns, c.name);
 
-  // Random patterns, rows past 32 (several words of bits), some with a row repeated.
+  // Random patterns, some with a row repeated.
   std::mt19937 rng(4711);
   for (const std::int32_t n : {40, 300, 2500}) {
     for (int rep = 0; rep < 4; ++rep) {
@@ -361,8 +380,7 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
         if (c.empty()) c.push_back(1);
         c.push_back(c.front());
       }
-      for (const bool bits : {false, true})
-        expect_graph_of_its_pattern(columns, bits, "n=" + std::to_string(n) + " rep=" + std::to_string(rep));
+      expect_graph_of_its_pattern(columns, "n=" + std::to_string(n) + " rep=" + std::to_string(rep));
     }
   }
 
@@ -370,10 +388,9 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
   const auto short_count = [] {
     by_columns e = entries_by_columns({{1, 2}, {2}, {3}});
     e.counts[3] = 0;  // row 2 in one column, not two
-    std::vector<std::int32_t> form(5), marks(4, 0);
+    std::vector<std::int32_t> form(5);
     graphgenbp::graph g;
-    mc21_methods::graph_from_columns(g, e.n, e.irn.data(), e.cs.data(), form.data(), std::move(e.counts),
-                                     marks.data(), false);
+    mc21_methods::graph_from_columns(g, e.n, e.irn.data(), e.cs.data(), form.data(), std::move(e.counts));
   };
   EXPECT_DEATH(short_count(), "column counts disagree");
 }
