@@ -61,10 +61,10 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 // first row. A row taken up keeps in place of its exclusive or the column it was matched with,
 // 0 for none: the matching is written out from there once the walk is over, and the walk itself
 // makes no scattered store to it. LAST is the lists' last slot: an exclusive or past it (only
-// from lists that are not the pattern's) names no column.
+// from lists that are not the pattern's) names no column. READS counts column_of_place's reads.
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
                                                           std::int32_t* state, std::uint32_t last,
-                                                          std::uint32_t& first) {
+                                                          std::uint32_t& first, std::uint64_t& reads) {
   const std::size_t s = 2 * static_cast<std::size_t>(u);
   const std::int32_t d = state[s];
   if (d <= 0) {
@@ -77,10 +77,7 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   if (d == 1) {
     const std::uint32_t at = static_cast<std::uint32_t>(state[s + 1]);
     if (at - 1u < last) {
-      const std::int32_t* const endv = g.endv;
-      h = at;
-      while (endv[h] >= 0) --h;
-      c = -endv[h];
+      c = column_of_place(g, at, h, reads);
       if (taken_column(colflag, c)) c = 0;
     }
   } else {
@@ -106,6 +103,7 @@ struct dfs_entry {
   std::uint32_t next, end;
 };
 std::vector<dfs_entry> dfs_stack;
+std::uint64_t place_reads_so_far = 0;
 
 }  // namespace
 
@@ -116,7 +114,11 @@ std::vector<dfs_entry> dfs_stack;
   std::int32_t* const st = state;
   const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(g.nrows) + 1] - 1;
   std::uint32_t next = 0;
-  if (take_first_free(u, g, colflag, st, last, next) == 0) return;
+  std::uint64_t reads = 0;
+  if (take_first_free(u, g, colflag, st, last, next, reads) == 0) {
+    place_reads_so_far += reads;
+    return;
+  }
   const std::int32_t* const endv = g.endv;
   // The list in hand, (next, end), and below it on an explicit stack those it interrupted: the
   // same order as the recursive form, without its depth limit. A list taken up is read up to the
@@ -130,7 +132,10 @@ std::vector<dfs_entry> dfs_stack;
   for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
   for (;;) {
     if (next == end) {
-      if (depth == 0) return;
+      if (depth == 0) {
+        place_reads_so_far += reads;
+        return;
+      }
       --depth;
       next = base[depth].next;
       end = base[depth].end;
@@ -146,7 +151,7 @@ std::vector<dfs_entry> dfs_stack;
     st[2 * w] = d - 1;
     if (d != 2) continue;
     std::uint32_t vb = 0;
-    if (take_first_free(static_cast<std::int32_t>(w), g, colflag, st, last, vb) == 0) continue;
+    if (take_first_free(static_cast<std::int32_t>(w), g, colflag, st, last, vb, reads) == 0) continue;
     if (depth == stack.size()) {
       stack.resize(2 * stack.size());
       base = stack.data();
@@ -160,6 +165,8 @@ std::vector<dfs_entry> dfs_stack;
     end = ve;
   }
 }
+
+std::uint64_t place_reads() { return place_reads_so_far; }
 
 void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   const std::int32_t nr = g.nrows;

@@ -3,6 +3,7 @@
 // Karp-Sipser initial matching, then multi-source breadth-first search with tree grafting.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,42 @@ struct graph {
   std::int32_t matched_rows = 0;
   std::vector<std::int32_t> unmatched_rows;
 };
+
+// The column whose list holds place AT of the lists (1 <= AT <= col_pointer[N+1] - 1): the one
+// of the first mark at or before AT, whose place goes to MARK. It looks back over at most
+// place_look_back slots from AT, and past them searches the column pointers (the marks' places,
+// in increasing order) for the last at or before AT: at most place_look_back + log2(N) + 1 reads
+// however long the column's list, where a walk back to the mark would read up to its length for
+// every row of it. READS gains the count of slots and pointers read.
+inline constexpr std::uint32_t place_look_back = 8;
+[[gnu::always_inline]] inline std::int32_t column_of_place(const graph& g, std::uint32_t at, std::uint32_t& mark,
+                                                          std::uint64_t& reads) {
+  const std::int32_t* const endv = g.endv;
+  const std::uint32_t stop = at > place_look_back ? at - place_look_back : 0;
+  for (std::uint32_t h = at; h > stop; --h) {
+    ++reads;
+    if (endv[h] < 0) {
+      mark = h;
+      return -endv[h];
+    }
+  }
+  // The mark lies before STOP + 1, and column c's mark at or after c: c <= STOP.
+  const std::uint32_t* const ptr = g.col_pointer.data();
+  std::uint32_t lo = 1;
+  std::uint32_t hi = std::min(static_cast<std::uint32_t>(g.nrows), stop);
+  while (lo < hi) {
+    const std::uint32_t mid = lo + (hi - lo + 1) / 2;
+    ++reads;
+    if (ptr[mid] <= at)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  mark = ptr[lo];
+  return static_cast<std::int32_t>(lo);
+}
+// Slots and pointers read by column_of_place in the matchings run so far (findmates').
+std::uint64_t place_reads();
 
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the columns (one bit
 // each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
