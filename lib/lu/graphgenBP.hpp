@@ -82,31 +82,28 @@ struct graph {
 // however long the column's list, where a walk back to the mark would read up to its length for
 // every row of it. READS gains the count of slots and pointers read.
 inline constexpr std::uint32_t place_look_back = 8;
+// Past the look back: the search of the column pointers, for a mark at or before STOP.
+struct place_found {
+  std::int32_t column;
+  std::uint32_t mark, reads;
+};
+[[gnu::cold, gnu::noinline]] place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t stop);
 [[gnu::always_inline]] inline std::int32_t column_of_place(const graph& g, std::uint32_t at, std::uint32_t& mark,
                                                           std::uint64_t& reads) {
   const std::int32_t* const endv = g.endv;
   const std::uint32_t stop = at > place_look_back ? at - place_look_back : 0;
-  for (std::uint32_t h = at; h > stop; --h) {
-    ++reads;
-    if (endv[h] < 0) {
-      mark = h;
-      return -endv[h];
+  std::uint32_t h = at;
+  while (endv[h] >= 0) {
+    if (--h == stop) {
+      const place_found f = column_by_pointers(g, at, stop);
+      reads += place_look_back + f.reads;
+      mark = f.mark;
+      return f.column;
     }
   }
-  // The mark lies before STOP + 1, and column c's mark at or after c: c <= STOP.
-  const std::uint32_t* const ptr = g.col_pointer.data();
-  std::uint32_t lo = 1;
-  std::uint32_t hi = std::min(static_cast<std::uint32_t>(g.nrows), stop);
-  while (lo < hi) {
-    const std::uint32_t mid = lo + (hi - lo + 1) / 2;
-    ++reads;
-    if (ptr[mid] <= at)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  mark = ptr[lo];
-  return static_cast<std::int32_t>(lo);
+  reads += at - h + 1;
+  mark = h;
+  return -endv[h];
 }
 // Slots and pointers read by column_of_place in the matchings run so far (findmates').
 std::uint64_t place_reads();
