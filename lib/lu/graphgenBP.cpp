@@ -16,7 +16,7 @@ namespace {
 wvec bfs_qf, bfs_qfnext;
 // A column's tree and parent in the search side by side, so that a look at a column of a row's
 // list touches one place for both: column c's tree at s[2c], its parent at s[2c+1]. A column is
-// in the forest exactly when its tree is not 0 (a tree is named by its root row).
+// in the forest exactly when its tree is not 0 (a tree is named by its root, see ms_bfs_graft).
 struct column_states {
   std::int32_t* s;
   std::int32_t& root(std::size_t c) const { return s[2 * c]; }
@@ -238,27 +238,36 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
   wvec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
-  // column belongs to column vertices only (column v at v - N), root and leaf to rows (leaf to
-  // the roots) only: a row's worth each instead of every vertex's.
+  // column belongs to column vertices only (column v at v - N), root to rows only (a row's worth
+  // instead of every vertex's), leaf to the trees only.
   // Each augmenting path found matches one row more.
   matched_rows = g.matched_rows;
   // Every row with an entry matched already: no search, and none of its work is taken.
   if (g.unmatched_rows.empty()) return;
-  unmatchedu.assign(g.unmatched_rows.begin(), g.unmatched_rows.end());
+  // A tree is named by its root's place in the rows Karp-Sipser left free, 1..F (the row of
+  // tree t is free_row[t - 1]): a tree's leaf, the free column it found, is then kept in F + 1
+  // slots instead of a row's worth. The rows still free are kept by their trees' names.
+  const std::vector<std::int32_t>& free_row = g.unmatched_rows;
+  const auto row_of = [&free_row](std::int32_t t) { return free_row[static_cast<std::size_t>(t) - 1]; };
+  const auto trees = static_cast<std::int32_t>(free_row.size());
+  unmatchedu.resize(static_cast<std::size_t>(trees));
+  for (std::int32_t t = 1; t <= trees; ++t) unmatchedu[static_cast<std::size_t>(t) - 1] = t;
   nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   // The columns' records where the rows' states were: every one starts out of the forest.
   std::fill(g.row_state, g.row_state + 2 * nrow1, 0);
   const column_states column{g.row_state};
   root = ivec(nrow1);
-  leaf = ivec(nrow1);
+  leaf = ivec(static_cast<std::size_t>(trees) + 1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
   qf = wvec(nrow1);
   qfnext = wvec(nrow1);
-  for (std::int32_t u : unmatchedu) root[static_cast<std::size_t>(u)] = u;
   std::int32_t qfsize = 0;
-  for (std::int32_t u : unmatchedu) qf[static_cast<std::size_t>(qfsize++)] = u;
+  for (std::int32_t t : unmatchedu) {
+    root[static_cast<std::size_t>(row_of(t))] = t;
+    qf[static_cast<std::size_t>(qfsize++)] = row_of(t);
+  }
   std::int32_t qrsize = nr;
 
   auto searching = [&](std::int32_t u) {
@@ -346,12 +355,12 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
     }
     // Augment along the paths found.
     nextunmatchedu.clear();
-    for (std::int32_t u : unmatchedu) {
-      if (leaf[static_cast<std::size_t>(u)] == 0) {
-        nextunmatchedu.push_back(u);
+    for (std::int32_t t : unmatchedu) {
+      if (leaf[static_cast<std::size_t>(t)] == 0) {
+        nextunmatchedu.push_back(t);
         continue;
       }
-      std::int32_t v = leaf[static_cast<std::size_t>(u)];
+      std::int32_t v = leaf[static_cast<std::size_t>(t)];
       while (v != 0) {
         const std::int32_t p = column.parent(col(v));
         const std::int32_t w = mate[static_cast<std::size_t>(p)];
@@ -379,9 +388,9 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
-      for (std::int32_t u : nextunmatchedu) {
-        root[static_cast<std::size_t>(u)] = u;
-        qf[static_cast<std::size_t>(qfsize++)] = u;
+      for (std::int32_t t : nextunmatchedu) {
+        root[static_cast<std::size_t>(row_of(t))] = t;
+        qf[static_cast<std::size_t>(qfsize++)] = row_of(t);
       }
       qrsize = nr;
     } else {
