@@ -16,7 +16,7 @@ namespace {
 wvec bfs_qf, bfs_qfnext;
 // A column's tree and parent in the search side by side, so that a look at a column of a row's
 // list touches one place for both: column c's tree at s[2c], its parent at s[2c+1]. A column is
-// in the forest exactly when its tree is not 0 (a tree is named by its root row).
+// in the forest exactly when its tree is not 0 (a tree is named by its root, see ms_bfs_graft).
 struct column_states {
   std::int32_t* s;
   std::int32_t& root(std::size_t c) const { return s[2 * c]; }
@@ -42,10 +42,13 @@ void give_back(V& v) {
 constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 
 // Row u's state is the pair state[2u] = its degree (above), state[2u + 1] = the exclusive or of
-// the columns the degree still counts. A column's list is walked once, when it is matched, so the
-// degree counts the free columns of u and those matched whose walk has not reached u yet, and the
-// exclusive or names that one column while the degree is 1: if it is free it is the row's first
-// free column, and if not the row has none. Only a row of a larger degree reads its list.
+// the places in the columns' lists of the entries the degree still counts. A column's list is
+// walked once, when it is matched, so the degree counts the free columns of u and those matched
+// whose walk has not reached u yet, and the exclusive or names the place of that one entry
+// while the degree is 1: the column whose list holds it (its mark, the first negative slot at
+// or before it) is, if free, the row's first free column, and if not the row has none. The
+// place leads to the column's list without its pointer. Only a row of a larger degree reads its
+// list, and the column pointers.
 //
 // Column c's flag is bit c % 8 of byte c / 8: at the order of a large pass they then stay in the
 // processor's second-level cache.
@@ -53,12 +56,15 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return ((colflag[c >> 3] >> (c & 7)) & 1u) != 0;
 }
 
-// Takes up open row u and matches it with its first free column; returns that column vertex,
-// or 0 when u was taken already or has no free column. A row taken up keeps in place of its
-// exclusive or the column it was matched with, 0 for none: the matching is written out from
-// there once the walk is over, and the walk itself makes no scattered store to it.
+// Takes up open row u and matches it with its first free column; returns that column, or 0
+// when u was taken already or has no free column, and sets FIRST to the place of its list's
+// first row. A row taken up keeps in place of its exclusive or the column it was matched with,
+// 0 for none: the matching is written out from there once the walk is over, and the walk itself
+// makes no scattered store to it. LAST is the lists' last slot: an exclusive or past it (only
+// from lists that are not the pattern's) names no column. READS counts column_of_place's reads.
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
-                                                          std::int32_t* state) {
+                                                          std::int32_t* state, std::uint32_t last,
+                                                          std::uint32_t& first, std::uint64_t& reads) {
   const std::size_t s = 2 * static_cast<std::size_t>(u);
   const std::int32_t d = state[s];
   if (d <= 0) {
@@ -67,30 +73,37 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   }
   state[s] = taken_row;
   std::int32_t c = 0;
+  std::uint32_t h = 0;
   if (d == 1) {
-    c = state[s + 1];
-    if (taken_column(colflag, c)) c = 0;
+    const std::uint32_t at = static_cast<std::uint32_t>(state[s + 1]);
+    if (at - 1u < last) {
+      c = column_of_place(g, at, h, reads);
+      if (taken_column(colflag, c)) c = 0;
+    }
   } else {
     const std::int32_t* const icn = g.icn;
     std::int64_t p = g.row_begin(u);
     const std::int64_t e = g.row_end(u);
     for (; p < e; ++p)
       if (!taken_column(colflag, icn[p])) break;
-    if (p < e) c = icn[p];
+    if (p < e) {
+      c = icn[p];
+      h = g.col_pointer[static_cast<std::size_t>(c)];
+    }
   }
   state[s + 1] = c;
   if (c == 0) return 0;
   colflag[c >> 3] = static_cast<std::uint8_t>(colflag[c >> 3] | (1u << (c & 7)));
-  return g.nrows + c;
+  first = h + 1;
+  return c;
 }
 
-// One entry of the search's explicit stack: the next place in a column's list, its end, and the
-// column.
+// One entry of the search's explicit stack: the next place in a column's list, and its end.
 struct dfs_entry {
   std::uint32_t next, end;
-  std::int32_t col;
 };
 std::vector<dfs_entry> dfs_stack;
+std::uint64_t place_reads_so_far = 0;
 
 }  // namespace
 
@@ -99,54 +112,77 @@ std::vector<dfs_entry> dfs_stack;
 [[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state) {
   std::uint8_t* const colflag = flag.data();
   std::int32_t* const st = state;
-  const std::int32_t nr = g.nrows;
-  const std::int32_t v0 = take_first_free(u, g, colflag, st);
-  if (v0 == 0) return;
+  const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(g.nrows) + 1] - 1;
+  std::uint32_t next = 0;
+  std::uint64_t reads = 0;
+  if (take_first_free(u, g, colflag, st, last, next, reads) == 0) {
+    place_reads_so_far += reads;
+    return;
+  }
   const std::int32_t* const endv = g.endv;
-  const std::uint32_t* const cols = g.col_pointer.data() - g.nrows;  // cols[v]: column vertex v's list
-  // The list in hand, (next, end) of column col, and below it on an explicit stack those it
-  // interrupted: the same order as the recursive form, without its depth limit. A list taken up
-  // has the states of its rows fetched ahead: they are read next, one after another, each from a
-  // place of its own.
+  // The list in hand, (next, end), and below it on an explicit stack those it interrupted: the
+  // same order as the recursive form, without its depth limit. A list taken up is read up to the
+  // next column's mark, and has the states of its rows fetched ahead on the way: they are read
+  // next, one after another, each from a place of its own.
   std::vector<dfs_entry>& stack = dfs_stack;
   if (stack.size() < 64) stack.resize(64);
   dfs_entry* base = stack.data();
   std::size_t depth = 0;
-  std::uint32_t next = cols[v0], end = cols[v0 + 1];
-  std::int32_t col = v0 - nr;
-  for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
+  std::uint32_t end = next;
+  for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
   for (;;) {
     if (next == end) {
-      if (depth == 0) return;
+      if (depth == 0) {
+        place_reads_so_far += reads;
+        return;
+      }
       --depth;
       next = base[depth].next;
       end = base[depth].end;
-      col = base[depth].col;
       continue;
     }
     // A row taken up already needs its count no more: it is left as it is. An open one still
-    // counts this column (its count is at least 1).
-    const std::size_t w = static_cast<std::size_t>(endv[next++]);
+    // counts this entry (its count is at least 1).
+    const std::uint32_t at = next++;
+    const std::size_t w = static_cast<std::size_t>(endv[at]);
     const std::int32_t d = st[2 * w];
     if (d < 0) continue;
-    st[2 * w + 1] ^= col;
+    st[2 * w + 1] ^= static_cast<std::int32_t>(at);
     st[2 * w] = d - 1;
     if (d != 2) continue;
-    const std::int32_t v = take_first_free(static_cast<std::int32_t>(w), g, colflag, st);
-    if (v == 0) continue;
+    std::uint32_t vb = 0;
+    if (take_first_free(static_cast<std::int32_t>(w), g, colflag, st, last, vb, reads) == 0) continue;
     if (depth == stack.size()) {
       stack.resize(2 * stack.size());
       base = stack.data();
     }
+    std::uint32_t ve = vb;
+    for (std::int32_t r; (r = endv[ve]) > 0; ++ve) vz::prefetch(st + 2 * static_cast<std::size_t>(r));
     // A column whose list holds only the row that took it has nothing to walk.
-    const std::uint32_t vb = cols[v], ve = cols[v + 1];
     if (ve - vb <= 1) continue;
-    base[depth++] = {next, end, col};
+    base[depth++] = {next, end};
     next = vb;
     end = ve;
-    col = v - nr;
-    for (std::uint32_t p = next; p < end; ++p) vz::prefetch(st + 2 * static_cast<std::size_t>(endv[p]));
   }
+}
+
+std::uint64_t place_reads() { return place_reads_so_far; }
+
+place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t stop) {
+  // Column c's mark stands at or after slot c: c <= STOP.
+  const std::uint32_t* const ptr = g.col_pointer.data();
+  std::uint32_t lo = 1;
+  std::uint32_t hi = std::min(static_cast<std::uint32_t>(g.nrows), stop);
+  std::uint32_t reads = 0;
+  while (lo < hi) {
+    const std::uint32_t mid = lo + (hi - lo + 1) / 2;
+    ++reads;
+    if (ptr[mid] <= at)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return {static_cast<std::int32_t>(lo), ptr[lo], reads};
 }
 
 void karpsipserinits(graph& g, fvec& mate, flags& flag) {
@@ -202,27 +238,36 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
   wvec& qfnext = bfs_qfnext;
   std::vector<std::int32_t>& unmatchedu = bfs_unmatchedu;
   std::vector<std::int32_t>& nextunmatchedu = bfs_nextunmatchedu;
-  // column belongs to column vertices only (column v at v - N), root and leaf to rows (leaf to
-  // the roots) only: a row's worth each instead of every vertex's.
+  // column belongs to column vertices only (column v at v - N), root to rows only (a row's worth
+  // instead of every vertex's), leaf to the trees only.
   // Each augmenting path found matches one row more.
   matched_rows = g.matched_rows;
   // Every row with an entry matched already: no search, and none of its work is taken.
   if (g.unmatched_rows.empty()) return;
-  unmatchedu.assign(g.unmatched_rows.begin(), g.unmatched_rows.end());
+  // A tree is named by its root's place in the rows Karp-Sipser left free, 1..F (the row of
+  // tree t is free_row[t - 1]): a tree's leaf, the free column it found, is then kept in F + 1
+  // slots instead of a row's worth. The rows still free are kept by their trees' names.
+  const std::vector<std::int32_t>& free_row = g.unmatched_rows;
+  const auto row_of = [&free_row](std::int32_t t) { return free_row[static_cast<std::size_t>(t) - 1]; };
+  const auto trees = static_cast<std::int32_t>(free_row.size());
+  unmatchedu.resize(static_cast<std::size_t>(trees));
+  for (std::int32_t t = 1; t <= trees; ++t) unmatchedu[static_cast<std::size_t>(t) - 1] = t;
   nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   // The columns' records where the rows' states were: every one starts out of the forest.
   std::fill(g.row_state, g.row_state + 2 * nrow1, 0);
   const column_states column{g.row_state};
   root = ivec(nrow1);
-  leaf = ivec(nrow1);
+  leaf = ivec(static_cast<std::size_t>(trees) + 1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
   qf = wvec(nrow1);
   qfnext = wvec(nrow1);
-  for (std::int32_t u : unmatchedu) root[static_cast<std::size_t>(u)] = u;
   std::int32_t qfsize = 0;
-  for (std::int32_t u : unmatchedu) qf[static_cast<std::size_t>(qfsize++)] = u;
+  for (std::int32_t t : unmatchedu) {
+    root[static_cast<std::size_t>(row_of(t))] = t;
+    qf[static_cast<std::size_t>(qfsize++)] = row_of(t);
+  }
   std::int32_t qrsize = nr;
 
   auto searching = [&](std::int32_t u) {
@@ -310,12 +355,12 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
     }
     // Augment along the paths found.
     nextunmatchedu.clear();
-    for (std::int32_t u : unmatchedu) {
-      if (leaf[static_cast<std::size_t>(u)] == 0) {
-        nextunmatchedu.push_back(u);
+    for (std::int32_t t : unmatchedu) {
+      if (leaf[static_cast<std::size_t>(t)] == 0) {
+        nextunmatchedu.push_back(t);
         continue;
       }
-      std::int32_t v = leaf[static_cast<std::size_t>(u)];
+      std::int32_t v = leaf[static_cast<std::size_t>(t)];
       while (v != 0) {
         const std::int32_t p = column.parent(col(v));
         const std::int32_t w = mate[static_cast<std::size_t>(p)];
@@ -343,9 +388,9 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
-      for (std::int32_t u : nextunmatchedu) {
-        root[static_cast<std::size_t>(u)] = u;
-        qf[static_cast<std::size_t>(qfsize++)] = u;
+      for (std::int32_t t : nextunmatchedu) {
+        root[static_cast<std::size_t>(row_of(t))] = t;
+        qf[static_cast<std::size_t>(qfsize++)] = row_of(t);
       }
       qrsize = nr;
     } else {

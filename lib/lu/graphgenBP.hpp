@@ -3,6 +3,7 @@
 // Karp-Sipser initial matching, then multi-source breadth-first search with tree grafting.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,9 +45,12 @@ struct graph {
     return e > ip[u] ? e : ip[u];
   }
   std::int32_t row_edge(std::int64_t k) const { return nrows + icn[k]; }
-  // Column vertex v = N + c: the rows endv[col_pointer[c]] .. endv[col_pointer[c+1] - 1], each
-  // column's rows in increasing order. 1-based; the positions count the entries of a pattern of
-  // at most 2^31 - 1, so every one fits 32 bits without a sign.
+  // Column vertex v = N + c: its list starts at endv[col_pointer[c]] with -c, its rows follow
+  // in increasing order, endv[col_pointer[c] + 1] .. endv[col_pointer[c+1] - 1], and the next
+  // column's -c+1 ends them (after the last column, -(N+1) at col_pointer[N+1]; slot 0 holds
+  // the same). A place in a list so tells its column and where its list starts and ends without
+  // the column pointers. 1-based; the positions count the entries of a pattern of at most
+  // 2^31 - 1 and one more for each column, so every one fits 32 bits without a sign.
   uvec col_pointer;
   // The column lists (endv) and Karp-Sipser's row states (row_state, below) share one block,
   // lists first, whose every slot is written as soon as it is made: the search that follows
@@ -54,12 +58,13 @@ struct graph {
   // back with the graph, is then large enough for the strong components' records, which so
   // find storage whose pages are already taken in.
   fvec store;
-  std::int32_t* endv = nullptr;  // store from its first place: slots 1 .. LICN (slot 0 unused)
-  std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)]; }
+  std::int32_t* endv = nullptr;  // store from its first place: slots 0 .. LICN + N + 1
+  std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)] + 1; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
   // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
-  // row_state[2u] its degree and row_state[2u+1] the exclusive or of its columns (see
-  // findmates; 2(N+1) slots in the store, past the lists), and the rows of degree 1 in
+  // row_state[2u] its degree and row_state[2u+1] the exclusive or of the places its entries
+  // took in the columns' lists (see findmates; 2(N+1) slots in the store, past the lists), and
+  // the rows of degree 1 in
   // increasing order. karpsipserinits uses them up and gives the list back; the search takes
   // the states' slots for its own.
   std::int32_t* row_state = nullptr;
@@ -70,6 +75,39 @@ struct graph {
   std::vector<std::int32_t> unmatched_rows;
 };
 
+// The column whose list holds place AT of the lists (1 <= AT <= col_pointer[N+1] - 1): the one
+// of the first mark at or before AT, whose place goes to MARK. It looks back over at most
+// place_look_back slots from AT, and past them searches the column pointers (the marks' places,
+// in increasing order) for the last at or before AT: at most place_look_back + log2(N) + 1 reads
+// however long the column's list, where a walk back to the mark would read up to its length for
+// every row of it. READS gains the count of slots and pointers read.
+inline constexpr std::uint32_t place_look_back = 8;
+// Past the look back: the search of the column pointers, for a mark at or before STOP.
+struct place_found {
+  std::int32_t column;
+  std::uint32_t mark, reads;
+};
+[[gnu::cold, gnu::noinline]] place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t stop);
+[[gnu::always_inline]] inline std::int32_t column_of_place(const graph& g, std::uint32_t at, std::uint32_t& mark,
+                                                          std::uint64_t& reads) {
+  const std::int32_t* const endv = g.endv;
+  const std::uint32_t stop = at > place_look_back ? at - place_look_back : 0;
+  std::uint32_t h = at;
+  while (endv[h] >= 0) {
+    if (--h == stop) {
+      const place_found f = column_by_pointers(g, at, stop);
+      reads += place_look_back + f.reads;
+      mark = f.mark;
+      return f.column;
+    }
+  }
+  reads += at - h + 1;
+  mark = h;
+  return -endv[h];
+}
+// Slots and pointers read by column_of_place in the matchings run so far (findmates').
+std::uint64_t place_reads();
+
 // Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the columns (one bit
 // each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
 // cache), of which it sets those of the columns it matched (a row's state is kept with its degree). Its own work, and the
@@ -77,8 +115,8 @@ struct graph {
 void karpsipserinits(graph& g, fvec& mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
-// state(2u+1) the exclusive or of those neighbours' column numbers while u is open, the column
-// it was matched with (0 for none) once it is taken up.
+// state(2u+1) the exclusive or of the places in the columns' lists of the entries that count
+// names while u is open, the column it was matched with (0 for none) once it is taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left

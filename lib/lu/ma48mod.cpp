@@ -1009,17 +1009,16 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   const auto compress = [&] {
     // Entries in column order with their rows counted: the compressed pattern and the matching's
     // graph on it in one pass, while no column repeats a row (which sends the pattern to the walk
-    // below, from clean marks).
+    // below; the marks are not touched on the way).
     const bool counted = rows_counted && ordered && columns_in_jcn;
     rows_counted = false;
     if (counted) {
       if (mc21_methods::graph_from_columns(made_graph, n, in_irn, colstart.data(), irnv.data() + ne - 1,
-                                           std::move(rowcount), lastc.data(), m >= repeat_bits_from)) {
+                                           std::move(rowcount))) {
         graph_made = true;
         std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);
         return ne;
       }
-      std::fill(lastc.begin(), lastc.end(), 0);
     }
     // Entries in column order whose kept matching is taken again (no matching follows, so no
     // row is counted): while no column repeats a row, the compressed pattern is the rows with

@@ -1,5 +1,6 @@
 #include "lu/mc21_methods.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/checks.hpp"
@@ -22,23 +23,22 @@ namespace {
 // entries, none sent outside them (OUTSIDE), and puts the pointers back to the columns' starts.
 void close_columns(graphgenbp::graph& g, std::int32_t n, std::int64_t visited, bool outside) {
   std::uint32_t* ptr = g.col_pointer.data();
-  g.endv[0] = 0;
-  if (outside || visited + 1 != ptr[n + 1] || ptr[n] != ptr[n + 1])
+  g.endv[0] = -(n + 1);
+  if (outside || visited + n + 1 != ptr[n + 1] || ptr[n] != ptr[n + 1])
     vz::check_failed("graph_from_data: column counts disagree with the pattern", __FILE__, __LINE__);
   for (std::int32_t c = n; c >= 2; --c) ptr[c] = ptr[c - 1];
   ptr[1] = 1;
 }
 
-// Column c's rows, each row's degree and the exclusive or of its columns, and the rows of degree
-// 1, in one pass over the rows, once ptr(c) holds where column c starts. Starts that did not come
-// from this pattern never send a write out of the lists: a slot past them goes to slot 0, and a
-// total or a last column that disagrees fails the call.
+// Column c's rows, each row's degree and the exclusive or of the places its entries took, and
+// the rows of degree 1, in one pass over the rows, once ptr(c) holds where column c's rows
+// start. Starts that did not come from this pattern never send a write out of the lists: a slot
+// past them goes to slot 0, and a total or a last column that disagrees fails the call.
 void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn) {
   std::uint32_t* ptr = g.col_pointer.data();
   std::int32_t* state = g.row_state;
-  std::int32_t* endv = g.endv;  // every slot but 0 is written below
-  endv[0] = 0;
-  const std::uint32_t last = static_cast<std::uint32_t>(licn);
+  std::int32_t* endv = g.endv;  // every row slot is written below, the columns' marks before
+  const std::uint32_t last = static_cast<std::uint32_t>(licn) + static_cast<std::uint32_t>(n);
   bool outside = false;
   std::int64_t visited = 0;
   // The pointers serve as each column's next free slot, and are put back afterwards: column c's
@@ -52,7 +52,7 @@ void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
       outside |= slot > last;
       endv[slot <= last ? slot : 0] = i;
       ptr[c] = slot + 1;
-      x ^= c;
+      x ^= static_cast<std::int32_t>(slot);
     }
     state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(e - b);
     state[2 * static_cast<std::size_t>(i) + 1] = x;
@@ -70,19 +70,30 @@ void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, 
   g.icn = icn - 1;
   g.ip = ip - 1;
   g.licn = licn;
-  const std::size_t lists = static_cast<std::size_t>(licn) + 1;
+  const std::size_t lists = static_cast<std::size_t>(licn) + static_cast<std::size_t>(n) + 2;
   g.store = graphgenbp::fvec(lists + 2 * (static_cast<std::size_t>(n) + 1));
   g.endv = g.store.data();
   g.row_state = g.store.data() + lists;
   g.degree1_rows.clear();
 }
 
-// col_pointer(c+1) holds column c's degree: col_pointer(1) = 1 and col_pointer(c+1) =
-// col_pointer(c) + degree(c).
+// col_pointer(c+1) holds column c's degree. Column c's list starts at h(c) = 1 + the degrees
+// and marks before it, where -c is written; col_pointer(c) is left where its rows start,
+// h(c) + 1, and col_pointer(N+1) at h(N+1), where -(N+1) closes the last list. Counts that
+// did not come from the pattern write no mark past the lists (close_columns then fails).
 void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   std::uint32_t* ptr = g.col_pointer.data();
-  ptr[1] = 1;
-  for (std::int32_t c = 1; c <= n; ++c) ptr[c + 1] += ptr[c];
+  std::int32_t* const endv = g.endv;
+  const std::uint64_t end = static_cast<std::uint64_t>(g.licn) + static_cast<std::uint64_t>(n) + 1;
+  std::uint64_t h = 1;
+  for (std::int32_t c = 1; c <= n; ++c) {
+    const std::uint32_t d = ptr[c + 1];
+    endv[h <= end ? h : 0] = -c;
+    ptr[c] = static_cast<std::uint32_t>(std::min<std::uint64_t>(h + 1, end + 1));
+    h += std::uint64_t{d} + 1;
+  }
+  ptr[n + 1] = static_cast<std::uint32_t>(std::min<std::uint64_t>(h, end + 1));
+  endv[h <= end ? h : 0] = -(n + 1);
   ptr[0] = 1;
 }
 
@@ -126,39 +137,30 @@ void free_graph(graphgenbp::graph& g) {
 namespace {
 
 // Column lists of entries given by columns (see graph_from_columns): the lists' rows are the
-// columns, in increasing order, and the columns' lists the rows, each read once.
-template <bool Bits>
+// columns, in increasing order, and the columns' lists the rows, each read once. A row named
+// twice by column j finds j already in the slot before its next one (a list's first slot
+// follows its column's mark, which is negative): the test reads beside the store it makes.
 bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
-                       std::int32_t* form, std::int32_t* marks) {
+                       std::int32_t* form) {
   std::uint32_t* const ptr = g.col_pointer.data();
   std::int32_t* const state = g.row_state;
   std::int32_t* const endv = g.endv;
-  endv[0] = 0;
-  auto* const bits = reinterpret_cast<std::uint32_t*>(marks);
-  const std::uint32_t last = static_cast<std::uint32_t>(g.licn);
+  const std::uint32_t last = static_cast<std::uint32_t>(g.licn) + static_cast<std::uint32_t>(n);
   bool outside = false, repeats = false;
   for (std::int32_t j = 1; j <= n; ++j) {
     const std::int32_t b = cs[j], e = cs[j + 1];
     std::int32_t x = 0;
     for (std::int32_t k = b; k < e; ++k) {
       const std::int32_t i = irn[k];
-      if constexpr (Bits) {
-        const std::uint32_t w = bits[i >> 5], bit = 1u << (i & 31);
-        repeats |= (w & bit) != 0;
-        bits[i >> 5] = w | bit;
-      } else {
-        repeats |= marks[i] == j;
-        marks[i] = j;
-      }
       form[b + e - 1 - k] = i;
       const std::uint32_t slot = ptr[i];
-      outside |= slot > last;
-      endv[slot <= last ? slot : 0] = j;
+      const bool inside = slot <= last;
+      outside |= !inside;
+      repeats |= inside & (endv[inside ? slot - 1 : 0] == j);
+      endv[inside ? slot : 0] = j;
       ptr[i] = slot + 1;
-      x ^= i;
+      x ^= static_cast<std::int32_t>(slot);
     }
-    if constexpr (Bits)
-      for (std::int32_t k = b; k < e; ++k) bits[irn[k] >> 5] = 0;
     state[2 * static_cast<std::size_t>(j)] = e - b;
     state[2 * static_cast<std::size_t>(j) + 1] = x;
     if (e == b + 1) g.degree1_rows.push_back(j);
@@ -191,14 +193,13 @@ void match_on(graphgenbp::graph&& given, vz::fview<std::int32_t> iperm, std::int
 }  // namespace
 
 bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
-                        std::int32_t* form, graphgenbp::uvec&& counts, std::int32_t* marks, bool bits) {
+                        std::int32_t* form, graphgenbp::uvec&& counts) {
   if (counts.size() < static_cast<std::size_t>(n) + 2)
     vz::check_failed("graph_from_columns: row counts of another order", __FILE__, __LINE__);
   start_graph(g, n, form + 1, cs[n + 1] - 1, cs + 1);
   g.col_pointer = std::move(counts);
   starts_from_counts(g, n);
-  const bool made = bits ? fill_from_columns<true>(g, n, irn, cs, form, marks)
-                         : fill_from_columns<false>(g, n, irn, cs, form, marks);
+  const bool made = fill_from_columns(g, n, irn, cs, form);
   if (!made) free_graph(g);
   return made;
 }

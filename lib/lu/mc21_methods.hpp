@@ -37,11 +37,10 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 // twice, into the graph graph_from_data(g, N, FORM, NE, CS, COUNTS) would make of that pattern,
 // where COUNTS holds at least N+2 slots, slot i+1 the number of entries in row i (slots 0 and 1
 // zero). Returns false when a column names a row twice: FORM is written as above and g is left
-// empty. MARKS (N+1 slots, 0 on entry) tell a repeated row: each row's last column, or, with
-// BITS, a bit for each row, cleared again after each column; the last column is left in them
-// (not with BITS), so they must be cleared before they serve again.
+// empty. The repeat is told from the graph's own lists (a row's last column stands in the slot
+// before its next one), so no marks are needed.
 bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
-                        std::int32_t* form, graphgenbp::uvec&& counts, std::int32_t* marks, bool bits);
+                        std::int32_t* form, graphgenbp::uvec&& counts);
 void free_graph(graphgenbp::graph& g);
 
 }  // namespace mc21_methods

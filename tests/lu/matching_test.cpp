@@ -223,6 +223,21 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
       std::vector<std::int32_t> got;
       for (std::int64_t q = g->col_begin(n + c); q < g->col_end(n + c); ++q) got.push_back(g->endv[static_cast<std::size_t>(q)]);
       EXPECT_EQ(got, want[static_cast<std::size_t>(c)]) << "column " << c;
+      // Each list behind its column's mark, the next column's (or the closing one) after it.
+      EXPECT_EQ(g->endv[static_cast<std::size_t>(g->col_begin(n + c)) - 1], -c) << "column " << c;
+      EXPECT_EQ(g->endv[static_cast<std::size_t>(g->col_end(n + c))], -(c + 1)) << "column " << c;
+    }
+    EXPECT_EQ(g->endv[0], -(n + 1));
+    // Each row's state: its degree and the exclusive or of the places it has in its columns'
+    // lists (its place in the list made by hand, from where the graph starts the list).
+    for (std::int32_t i = 1; i <= n; ++i) {
+      std::int32_t places = 0;
+      for (const std::int32_t c : rows[static_cast<std::size_t>(i - 1)]) {
+        const auto& lst = want[static_cast<std::size_t>(c)];
+        places ^= static_cast<std::int32_t>(g->col_begin(n + c) + (std::find(lst.begin(), lst.end(), i) - lst.begin()));
+      }
+      EXPECT_EQ(g->row_state[2 * i], static_cast<std::int32_t>(rows[static_cast<std::size_t>(i - 1)].size())) << "row " << i;
+      EXPECT_EQ(g->row_state[2 * i + 1], places) << "row " << i;
     }
     EXPECT_EQ(g->degree1_rows, (std::vector<std::int32_t>{2, 5}));
   }
@@ -253,7 +268,7 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
 
 // Entries given by columns: the pattern and the graph made together in one pass are those the
 // pattern's own graph has (graph_from_data on the pattern written, the unchanged path), and so is
-// the matching on it; a column that names a row twice gives no graph, whichever marks tell it.
+// the matching on it; a column that names a row twice gives no graph.
 struct by_columns {
   std::int32_t n = 0;
   std::vector<std::int32_t> irn{0}, cs{0};  // 1-based: irn[k], cs[j]
@@ -280,17 +295,15 @@ by_columns entries_by_columns(const std::vector<std::vector<std::int32_t>>& colu
   return e;
 }
 
-void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, bool bits,
-                                 const std::string& what) {
-  SCOPED_TRACE(what + (bits ? ", bits" : ", last columns"));
+void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, const std::string& what) {
+  SCOPED_TRACE(what);
   by_columns e = entries_by_columns(columns);
   const std::int32_t n = e.n, ne = static_cast<std::int32_t>(e.irn.size()) - 1;
-  std::vector<std::int32_t> form(static_cast<std::size_t>(ne) + 1, -7), marks(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<std::int32_t> form(static_cast<std::size_t>(ne) + 1, -7);
   graphgenbp::graph made;
   const bool ok = mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(),
-                                                   std::move(e.counts), marks.data(), bits);
+                                                   std::move(e.counts));
   EXPECT_TRUE(std::equal(form.begin() + 1, form.end(), e.form.begin() + 1, e.form.end()));
-  if (bits) { EXPECT_EQ(std::count(marks.begin(), marks.end(), 0), n + 1) << "bits left set"; }
   EXPECT_EQ(ok, !e.repeats);
   if (!ok) {
     EXPECT_TRUE(made.store.empty() && made.col_pointer.empty() && made.degree1_rows.empty());
@@ -305,7 +318,9 @@ void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& c
   EXPECT_EQ(made.icn, ref.icn);
   EXPECT_EQ(made.ip, ref.ip);
   const bool starts = std::equal(made.col_pointer.begin(), made.col_pointer.begin() + n + 2, ref.col_pointer.begin());
-  const bool lists = std::equal(made.endv + 1, made.endv + ne + 1, ref.endv + 1);
+  // The lists with their columns' marks, slot 0 to the mark after the last.
+  const std::size_t slots = static_cast<std::size_t>(ref.col_pointer[static_cast<std::size_t>(n) + 1]) + 1;
+  const bool lists = std::equal(made.endv, made.endv + slots, ref.endv);
   const bool states = std::equal(made.row_state + 2, made.row_state + 2 * (n + 1), ref.row_state + 2);
   EXPECT_TRUE(starts) << "column starts";
   EXPECT_TRUE(lists) << "column lists";
@@ -337,11 +352,15 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
       {"row repeated", {{1, 2, 1}, {2}}},
       {"row repeated in the last column only", {{1}, {2}, {3, 3}}},
       {"row repeated side by side", {{2}, {1, 1}, {3}}},
+      // Row 1's last column is row 2's first: the slot before row 2's first place holds that
+      // column only if no mark stands between the two rows' lists.
+      {"a column ends one row and starts the next", {{1}, {1, 2}, {2}}},
+      {"every row in the last column", {{1}, {2}, {1, 2, 3}}},
+      {"row repeated after other rows", {{3, 1, 2, 3}, {2}, {1}}},
   };
-  for (const bool bits : {false, true})
-    for (const Case& c : cases) expect_graph_of_its_pattern(c.columns, bits, c.name);
+  for (const Case& c : cases) expect_graph_of_its_pattern(c.columns, c.name);
 
-  // Random patterns, rows past 32 (several words of bits), some with a row repeated.
+  // Random patterns, some with a row repeated.
   std::mt19937 rng(4711);
   for (const std::int32_t n : {40, 300, 2500}) {
     for (int rep = 0; rep < 4; ++rep) {
@@ -361,8 +380,7 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
         if (c.empty()) c.push_back(1);
         c.push_back(c.front());
       }
-      for (const bool bits : {false, true})
-        expect_graph_of_its_pattern(columns, bits, "n=" + std::to_string(n) + " rep=" + std::to_string(rep));
+      expect_graph_of_its_pattern(columns, "n=" + std::to_string(n) + " rep=" + std::to_string(rep));
     }
   }
 
@@ -370,10 +388,9 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
   const auto short_count = [] {
     by_columns e = entries_by_columns({{1, 2}, {2}, {3}});
     e.counts[3] = 0;  // row 2 in one column, not two
-    std::vector<std::int32_t> form(5), marks(4, 0);
+    std::vector<std::int32_t> form(5);
     graphgenbp::graph g;
-    mc21_methods::graph_from_columns(g, e.n, e.irn.data(), e.cs.data(), form.data(), std::move(e.counts),
-                                     marks.data(), false);
+    mc21_methods::graph_from_columns(g, e.n, e.irn.data(), e.cs.data(), form.data(), std::move(e.counts));
   };
   EXPECT_DEATH(short_count(), "column counts disagree");
 }
@@ -633,6 +650,129 @@ TEST_F(Matching, TransversalFollowsItsRule) {
       EXPECT_EQ(numnz, want_numnz) << "n=" << s.n << " rep=" << rep;
       EXPECT_EQ(iperm, want_iperm) << "n=" << s.n << " rep=" << rep;
     }
+  }
+}
+
+// Rows as lists of columns, written as the matching reads them.
+struct row_pattern {
+  std::vector<std::int32_t> icn, ip;
+  explicit row_pattern(const std::vector<std::vector<std::int32_t>>& rows) {
+    for (const auto& r : rows) {
+      ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+      icn.insert(icn.end(), r.begin(), r.end());
+    }
+    icn.push_back(0);
+  }
+  std::int32_t licn() const { return static_cast<std::int32_t>(icn.size()) - 1; }
+};
+
+// The reads a lookup of a place's column may make: the slots looked back over, then a search of
+// the column pointers.
+std::uint64_t place_read_bound(std::int32_t n) {
+  std::uint64_t steps = 0;
+  while ((std::uint64_t{1} << steps) < static_cast<std::uint64_t>(n)) ++steps;
+  return graphgenbp::place_look_back + steps + 1;
+}
+
+// Patterns with long column lists (a row deep in one is far from its list's mark) and short or
+// empty ones: every place of the lists gives the column whose list holds it and that list's mark
+// (found here by a plain walk over the columns' extents), within a bound of reads that does not
+// grow with the list's length.
+TEST_F(Matching, ColumnOfAPlaceIsFoundInFewReads) {
+  std::mt19937 rng(97);
+  const auto random_rows = [&](std::int32_t n) {
+    std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(n));
+    std::uniform_int_distribution<std::int32_t> col(1, n), len(0, 3);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      std::set<std::int32_t> cs;
+      if (i % 3 == 0) cs.insert(n / 2);  // one list of a third of the rows
+      for (std::int32_t k = len(rng); k > 0; --k) cs.insert(col(rng) % (n / 2) + 1);  // upper half empty
+      rows[static_cast<std::size_t>(i - 1)].assign(cs.begin(), cs.end());
+    }
+    return rows;
+  };
+  const auto every_row_in = [](std::int32_t n, std::vector<std::int32_t> cols) {
+    return std::vector<std::vector<std::int32_t>>(static_cast<std::size_t>(n), cols);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+  } const cases[] = {
+      {"every row in columns 1 and 2", every_row_in(3000, {1, 2})},
+      {"every row in the last column", every_row_in(2500, {2500})},
+      {"one short column, then a long one", every_row_in(40, {7})},
+      {"short lists, one long, empty ones", random_rows(4000)},
+      {"single entry", {{1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto n = static_cast<std::int32_t>(c.rows.size());
+    const row_pattern p(c.rows);
+    graphgenbp::graph g;
+    mc21_methods::graph_from_data(g, n, p.icn.data(), p.licn(), p.ip.data());
+    const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(n) + 1] - 1;
+    const std::uint64_t bound = place_read_bound(n);
+    std::uint64_t most = 0;
+    std::int32_t col = 1;
+    for (std::uint32_t at = 1; at <= last; ++at) {
+      while (col < n && static_cast<std::uint32_t>(g.col_end(n + col)) <= at) ++col;
+      std::uint32_t mark = 0;
+      std::uint64_t reads = 0;
+      const std::int32_t got = graphgenbp::column_of_place(g, at, mark, reads);
+      ASSERT_EQ(got, col) << "place " << at;
+      ASSERT_EQ(mark, static_cast<std::uint32_t>(g.col_begin(n + col)) - 1) << "place " << at;
+      ASSERT_EQ(g.endv[mark], -col) << "place " << at;
+      ASSERT_GE(reads, 1u) << "place " << at;
+      most = std::max(most, reads);
+    }
+    EXPECT_LE(most, bound);
+    mc21_methods::free_graph(g);
+  }
+}
+
+// Rows that all fall to one on the walk of one column, each with its other entry deep in one
+// long list: the initial matching follows its rule, and its lookups of those rows' columns read
+// few slots each (a walk back to each list's mark would read about N * N / 2), the whole
+// matching still a valid maximum one.
+TEST_F(Matching, RowsOfALongListFindTheirColumnInFewReads) {
+  constexpr std::int32_t n = 20000;
+  const auto rows_of = [](std::function<std::vector<std::int32_t>(std::int32_t)> f) {
+    std::vector<std::vector<std::int32_t>> rows;
+    for (std::int32_t i = 1; i <= n; ++i) rows.push_back(f(i));
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> rows;
+    std::int32_t size;  // of a maximum matching
+  } const cases[] = {
+      {"every row in columns 1 and 2", rows_of([](std::int32_t) { return std::vector<std::int32_t>{1, 2}; }), 2},
+      {"every row in column 1 and the last", rows_of([](std::int32_t) { return std::vector<std::int32_t>{1, n}; }), 2},
+      {"columns 1 and 2, every other row its own column too",
+       rows_of([](std::int32_t i) { return i % 2 == 0 && i > 2 ? std::vector<std::int32_t>{1, 2, i} : std::vector<std::int32_t>{1, 2}; }),
+       n / 2 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const row_pattern p(c.rows);
+    graphgenbp::graph g;
+    mc21_methods::graph_from_data(g, n, p.icn.data(), p.licn(), p.ip.data());
+    graphgenbp::fvec mate;
+    graphgenbp::flags flag;
+    const std::uint64_t before = graphgenbp::place_reads();
+    graphgenbp::karpsipserinits(g, mate, flag);
+    const std::uint64_t reads = graphgenbp::place_reads() - before;
+    const std::vector<std::int32_t> want = initial_matching_by_rule(c.rows);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), mate.begin(), mate.end()));
+    // Every row but the first two falls to one and looks its column up once.
+    EXPECT_GE(reads, static_cast<std::uint64_t>(n - 2));
+    EXPECT_LE(reads, static_cast<std::uint64_t>(n) * place_read_bound(n));
+    mc21_methods::free_graph(g);
+    graphgenbp::release_work();
+    std::vector<std::int32_t> iperm;
+    const std::int32_t numnz = match(c.rows, iperm);
+    EXPECT_EQ(numnz, c.size);
+    expect_valid(c.rows, iperm, numnz);
   }
 }
 
