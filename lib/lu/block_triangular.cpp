@@ -295,7 +295,7 @@ namespace {
 // so the depth-first order, the components and their order are those of mc13d.
 template <class Lists>
 void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const Lists& lists,
-                             vz::fview<std::int32_t> iorv, vz::fview<std::int32_t> ibv, std::int32_t& num) {
+                             vz::fview<std::int32_t> iorv, vz::fview<std::int32_t> ibv, std::int32_t& num_out) {
   using i32 = std::int32_t;
   using u32 = std::uint32_t;
   const i32* const icn = icnv.data() - 1;
@@ -324,12 +324,21 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     // on are fetched ahead, their places being known.
     constexpr i32 ahead = 16;
     const std::int64_t len = icnv.size();
+    // Nodes whose list starts are not read before the first ones fetched ahead: their places
+    // checked now; every later one is checked as its list start is fetched ahead.
+    for (i32 j = 1; j <= std::min(n, ahead); ++j)
+      if (!lists.valid(j)) return stop_short("MC13E");
     // Lists longer than 4 count their entries past the third, plus one: a pattern whose count
     // passes 2^31 - 1 stops, as a search that copies those tails into 32-bit places must.
     std::int64_t tails = 0;
     u32 out = 0;  // non-zero once an entry names no node
     for (i32 j = 1; j <= n; ++j) {
-      if (j + ahead <= n) vz::prefetch(icn + lists.start(j + ahead));
+      // Two steps ahead: the place of a list start, then the list start itself.
+      if (j + 2 * ahead <= n) lists.fetch_start(j + 2 * ahead);
+      if (j + ahead <= n) {
+        if (!lists.valid(j + ahead)) return stop_short("MC13E");
+        vz::prefetch(icn + lists.start(j + ahead));
+      }
       node& r = rec[j];
       r.val = 0;
       const i32 l = lists.length(j);
@@ -406,6 +415,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     i32 v, k, low, numb;
   };
   std::vector<open_node> path(64);
+  open_node* pth = path.data();  // path's storage, held apart from the vector so that it stays in a register
   // Successor of record r at k, with k moved past it; 0 past the last.
   const auto next_successor = [icn](const node& r, i32& k) -> i32 {
     if (k == 0) {
@@ -422,6 +432,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   i32* const ib = ibv.data() - 1;
   i32* const ior = iorv.data() - 1;
   i32 icnt = 0;  // nodes placed so far
+  i32 num = 0;   // components found so far (given back at the end: ib's stores do not reach it)
   // A node with no successor besides itself is a component of its own as soon as it is reached:
   // it is placed at once, as its push and pop would place it (its number, above every open
   // node's, lowers no low link). Nearly every node of a nearly triangular pattern is one.
@@ -447,9 +458,9 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     i32 d = 0;    // depth of the open node on the path
     rec[isn].val = 1;
     ib[n] = isn;
-    path[0] = open_node{isn, 0, 1, 1};
+    pth[0] = open_node{isn, 0, 1, 1};
     while (true) {
-      open_node& p = path[static_cast<std::size_t>(d)];
+      open_node& p = pth[d];
       const node& r = rec[p.v];
       i32 k = p.k;
       i32 low = p.low;
@@ -476,15 +487,18 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
           ++ist;
           s.val = ist;
           ib[n + 1 - ist] = w;
-          if (static_cast<std::size_t>(++d) == path.size()) path.resize(2 * path.size());
-          path[static_cast<std::size_t>(d)] = open_node{w, 0, ist, ist};
+          if (static_cast<std::size_t>(++d) == path.size()) {
+            path.resize(2 * path.size());
+            pth = path.data();
+          }
+          pth[d] = open_node{w, 0, ist, ist};
           pushed = true;
           break;
         }
         low = std::min(low, sw);
       }
       if (pushed) continue;
-      const open_node& q = path[static_cast<std::size_t>(d)];
+      const open_node& q = pth[d];
       if (low >= q.numb) {
         // The node is the root of a component: pop it with everything above it.
         const i32 v = q.v;
@@ -502,11 +516,12 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
         --d;
       } else {
         --d;
-        open_node& up = path[static_cast<std::size_t>(d)];
+        open_node& up = pth[d];
         up.low = std::min(up.low, low);
       }
     }
   }
+  num_out = num;
 }
 
 }  // namespace
@@ -522,6 +537,8 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
     const std::int32_t* lenr;
     std::int32_t start(std::int32_t j) const { return ip[j]; }
     std::int32_t length(std::int32_t j) const { return lenr[j]; }
+    static bool valid(std::int32_t) { return true; }
+    static void fetch_start(std::int32_t) {}
   };
   strong_component_search(n, icnv, given_lists{ipv.data() - 1, lenrv.data() - 1}, iorv, ibv, num);
 }
@@ -532,16 +549,21 @@ void strong_component_orders_permuted(std::int32_t n, vz::fview<std::int32_t> ic
   num = 0;
   if (n < 1) return;
   if (ipv.size() < n + 1 || permv.size() < n || iorv.size() < n || ibv.size() < n) return stop_short("MC13E");
-  const std::int32_t* const perm = permv.data() - 1;
-  for (std::int32_t j = 1; j <= n; ++j)
-    if (static_cast<std::uint32_t>(perm[j]) - 1u >= static_cast<std::uint32_t>(n)) return stop_short("MC13E");
+  // The search checks perm(j) before it reads list perm(j)'s place.
   struct permuted_lists {
     const std::int32_t* ip;  // 1-based
     const std::int32_t* perm;
+    std::uint32_t n;
     std::int32_t start(std::int32_t j) const { return ip[perm[j]]; }
     std::int32_t length(std::int32_t j) const { return ip[perm[j] + 1] - ip[perm[j]]; }
+    bool valid(std::int32_t j) const { return static_cast<std::uint32_t>(perm[j]) - 1u < n; }
+    // A place not yet checked: only fetched, never read.
+    void fetch_start(std::int32_t j) const {
+      vz::prefetch(ip + (static_cast<std::uint32_t>(perm[j]) - 1u < n ? perm[j] : 1));
+    }
   };
-  strong_component_search(n, icnv, permuted_lists{ipv.data() - 1, perm}, iorv, ibv, num);
+  strong_component_search(n, icnv, permuted_lists{ipv.data() - 1, permv.data() - 1, static_cast<std::uint32_t>(n)},
+                          iorv, ibv, num);
 }
 
 }  // namespace vz

@@ -453,6 +453,49 @@ TEST_F(StrongOrdersTest, PermutedPatternOutsideItsLengthStops) {
   }
 }
 
+// A permutation entry out of range stops the search wherever it stands: among the first lists,
+// whose places are checked before any is read, and past them, where each is checked as the
+// lists are read ahead of the one at hand. The lists (a chain 1 -> 2 -> ... -> n) are good.
+TEST_F(StrongOrdersTest, PermutationOutOfRangeAnywhereStops) {
+  constexpr std::int32_t n = 80;
+  ivec icn, ip;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+    icn.push_back(j);
+    if (j < n) icn.push_back(j + 1);
+  }
+  ip.push_back(static_cast<std::int32_t>(icn.size()) + 1);
+  struct bad_case {
+    std::int32_t at;     // the node whose entry is bad
+    std::int32_t value;  // what it holds
+  };
+  const bad_case cases[] = {{1, 0}, {2, n + 1}, {16, -3}, {17, n + 1}, {18, 0}, {33, n + 1},
+                            {48, -1}, {64, n + 1}, {65, 0}, {n - 1, n + 1}, {n, 0}, {n, n + 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("node " + std::to_string(c.at) + " holds " + std::to_string(c.value));
+    ivec perm(static_cast<std::size_t>(n)), ior(static_cast<std::size_t>(n), -5), ib(static_cast<std::size_t>(n), -5);
+    for (std::int32_t j = 1; j <= n; ++j) perm[static_cast<std::size_t>(j - 1)] = j;
+    perm[static_cast<std::size_t>(c.at - 1)] = c.value;
+    std::int32_t num = -1;
+    const int code = exit_code_of(
+        [&] { vz::strong_component_orders_permuted(n, view(icn), view(ip), view(perm), view(ior), view(ib), num); });
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out().find("MC13E"), std::string::npos) << out();
+    EXPECT_EQ(ior, ivec(static_cast<std::size_t>(n), -5));
+    EXPECT_EQ(ib, ivec(static_cast<std::size_t>(n), -5));
+  }
+  // The same lists with every entry in range: n components, the chain's last node first.
+  ivec perm(static_cast<std::size_t>(n)), ior(static_cast<std::size_t>(n)), ib(static_cast<std::size_t>(n));
+  for (std::int32_t j = 1; j <= n; ++j) perm[static_cast<std::size_t>(j - 1)] = j;
+  std::int32_t num = 0;
+  vz::strong_component_orders_permuted(n, view(icn), view(ip), view(perm), view(ior), view(ib), num);
+  ASSERT_EQ(num, n);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    EXPECT_EQ(ior[static_cast<std::size_t>(k - 1)], n + 1 - k);
+    EXPECT_EQ(ib[static_cast<std::size_t>(k - 1)], k);
+  }
+}
+
 struct small_case {
   const char* name;
   pattern p;
