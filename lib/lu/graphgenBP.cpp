@@ -26,7 +26,7 @@ struct column_states {
     s[2 * c + 1] = u;
   }
 };
-ivec bfs_root, bfs_leaf;
+ivec bfs_leaf;
 std::vector<std::int32_t> bfs_unmatchedu, bfs_nextunmatchedu;
 
 template <class V>
@@ -232,7 +232,6 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
   const std::int32_t nr = g.nrows;
   const float alpha = 5.0f, alpha1 = 5.0f;
   const std::int32_t* endv = g.endv;
-  ivec& root = bfs_root;
   ivec& leaf = bfs_leaf;
   wvec& qf = bfs_qf;
   wvec& qfnext = bfs_qfnext;
@@ -254,10 +253,11 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
   for (std::int32_t t = 1; t <= trees; ++t) unmatchedu[static_cast<std::size_t>(t) - 1] = t;
   nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
-  // The columns' records where the rows' states were: every one starts out of the forest.
-  std::fill(g.row_state, g.row_state + 2 * nrow1, 0);
+  // The columns' records where the rows' states were, and each row's tree past them: every
+  // column starts out of the forest, every row in no tree.
+  std::fill(g.row_state, g.row_state + row_slots * nrow1, 0);
   const column_states column{g.row_state};
-  root = ivec(nrow1);
+  std::int32_t* const root = g.row_state + 2 * nrow1;
   leaf = ivec(static_cast<std::size_t>(trees) + 1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
@@ -305,7 +305,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
         // columns on its list nearer still.
         // The vectors' storage is held in locals, so that it is not read again after each store.
         const std::int32_t* const front = qf.data();
-        std::int32_t* const root_p = root.data();
+        std::int32_t* const root_p = root;
         std::int32_t* const leaf_p = leaf.data();
         std::int32_t* const mate_p = mate.data();
         std::int32_t* const next_p = qfnext.data();
@@ -418,7 +418,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
 void release_work() {
   give_back(dfs_stack);
   for (auto* v : {&bfs_qf, &bfs_qfnext}) give_back(*v);
-  for (auto* v : {&bfs_root, &bfs_leaf}) give_back(*v);
+  give_back(bfs_leaf);
   for (auto* v : {&bfs_unmatchedu, &bfs_nextunmatchedu}) give_back(*v);
 }
 

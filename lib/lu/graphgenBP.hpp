@@ -23,6 +23,9 @@ using wvec = std::vector<std::int32_t, vz::overwrite_allocator<std::int32_t>>;
 // at once.
 using fvec = std::vector<std::int32_t, vz::filled_allocator<std::int32_t>>;
 
+// Slots per row past the graph's lists (see graph::row_state).
+inline constexpr std::size_t row_slots = 3;
+
 struct graph {
   // endv and row_state point into the graph's own store: a copy would share it.
   graph() = default;
@@ -63,10 +66,11 @@ struct graph {
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
   // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
   // row_state[2u] its degree and row_state[2u+1] the exclusive or of the places its entries
-  // took in the columns' lists (see findmates; 2(N+1) slots in the store, past the lists), and
-  // the rows of degree 1 in
-  // increasing order. karpsipserinits uses them up and gives the list back; the search takes
-  // the states' slots for its own.
+  // took in the columns' lists (see findmates; row_slots (N+1) slots in the store, past the
+  // lists, of which Karp-Sipser uses the first 2(N+1)), and the rows of degree 1 in increasing
+  // order. karpsipserinits uses them up and gives the list back; the search takes all the
+  // slots for its own (its columns' records and each row's tree), in storage whose pages were
+  // taken in with the lists'.
   std::int32_t* row_state = nullptr;
   std::vector<std::int32_t> degree1_rows;
   // What karpsipserinits leaves for the search: the count of rows it matched, and the rows it
@@ -120,8 +124,8 @@ void karpsipserinits(graph& g, fvec& mate, flags& flag);
 void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
 // Extends the initial matching to a maximum matching mate, in place (mate comes in as the
 // initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
-// them); matched_rows = rows matched. Its record of each column is kept in the graph's
-// row_state slots, which Karp-Sipser no longer needs.
+// them); matched_rows = rows matched. Its record of each column, and each row's tree, are kept
+// in the graph's row_state slots, which Karp-Sipser no longer needs.
 void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).

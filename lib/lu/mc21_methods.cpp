@@ -71,7 +71,7 @@ void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, 
   g.ip = ip - 1;
   g.licn = licn;
   const std::size_t lists = static_cast<std::size_t>(licn) + static_cast<std::size_t>(n) + 2;
-  g.store = graphgenbp::fvec(lists + 2 * (static_cast<std::size_t>(n) + 1));
+  g.store = graphgenbp::fvec(lists + graphgenbp::row_slots * (static_cast<std::size_t>(n) + 1));
   g.endv = g.store.data();
   g.row_state = g.store.data() + lists;
   g.degree1_rows.clear();
@@ -183,10 +183,14 @@ void match_on(graphgenbp::graph&& given, vz::fview<std::int32_t> iperm, std::int
     graphgenbp::ms_bfs_graft(g, mateo, numnz);
   }
   graphgenbp::release_work();
-  std::int32_t* perm = iperm.data();
-  for (std::int32_t j = 1; j <= n; ++j) {
-    const std::int32_t c = mateo[static_cast<std::size_t>(j)];
-    if (c != 0) perm[c - n - 1] = j;
+  // The matching holds each pair from both sides (Karp-Sipser and every augmenting path write
+  // the two together): the columns' side gives the result in the columns' order, one pass in
+  // step instead of a store to a scattered place for every row.
+  std::int32_t* const perm = iperm.data();
+  const std::int32_t* const by_column = mateo.data() + n;
+  for (std::int32_t c = 1; c <= n; ++c) {
+    const std::int32_t j = by_column[c];
+    if (j != 0) perm[c - 1] = j;
   }
 }
 

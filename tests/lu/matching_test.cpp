@@ -666,6 +666,57 @@ struct row_pattern {
   std::int32_t licn() const { return static_cast<std::int32_t>(icn.size()) - 1; }
 };
 
+// A column left unmatched keeps what IPERM held for it, and a matched one gets its row as the
+// rule gives it: singular patterns (empty rows, rows that share their only column, rows whose
+// columns all lie in a few others' lists), IPERM prefilled with a mark of its own for each
+// column.
+TEST_F(Matching, ColumnsLeftUnmatchedKeepWhatIpermHeld) {
+  std::mt19937 rng(2027);
+  struct Shape {
+    std::int32_t n;
+    double per_row, empty;
+    std::int32_t narrow;  // rows from the second half take their columns from 1..narrow (0: any)
+  } const shapes[] = {{5, 1.0, 0.3, 0}, {60, 1.5, 0.1, 0}, {400, 2.0, 0.05, 20}, {3000, 1.2, 0.02, 0},
+                      {3000, 2.5, 0.0, 200}};
+  std::vector<std::vector<std::vector<std::int32_t>>> patterns = {
+      {{1}, {}, {1, 3}}, {{2}, {2}, {2}}, {{}, {}, {}}, {{1, 2}, {1, 2}, {1, 2}, {4}}};
+  for (const Shape& s : shapes) {
+    std::uniform_int_distribution<std::int32_t> any(1, s.n), few(1, std::max(s.narrow, 1));
+    std::poisson_distribution<int> count(s.per_row);
+    std::bernoulli_distribution empty(s.empty);
+    std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(s.n));
+    for (std::int32_t i = 1; i <= s.n; ++i) {
+      if (empty(rng)) continue;
+      auto& r = rows[static_cast<std::size_t>(i - 1)];
+      for (int k = std::max(1, count(rng)); k > 0; --k) r.push_back(s.narrow > 0 && i > s.n / 2 ? few(rng) : any(rng));
+    }
+    patterns.push_back(std::move(rows));
+  }
+  for (std::size_t p = 0; p < patterns.size(); ++p) {
+    const auto& rows = patterns[p];
+    const auto n = static_cast<std::int32_t>(rows.size());
+    row_pattern pat(rows);
+    std::vector<std::int32_t> iperm(static_cast<std::size_t>(n));
+    for (std::int32_t c = 1; c <= n; ++c) iperm[static_cast<std::size_t>(c - 1)] = -1000 - c;
+    std::int32_t numnz = -1;
+    mc21_methods::mc21a_interface(n, vz::view_of(pat.icn.data(), static_cast<std::int64_t>(pat.icn.size())), pat.licn(),
+                                  vz::view_of(pat.ip.data(), n), vz::view_of(iperm.data(), n), numnz);
+    const std::vector<std::int32_t> want = maximum_matching_by_rule(rows);
+    std::vector<std::int32_t> want_iperm(static_cast<std::size_t>(n));
+    for (std::int32_t c = 1; c <= n; ++c) want_iperm[static_cast<std::size_t>(c - 1)] = -1000 - c;
+    std::int32_t want_numnz = 0;
+    for (std::int32_t u = 1; u <= n; ++u) {
+      const std::int32_t v = want[static_cast<std::size_t>(u)];
+      if (v == 0) continue;
+      want_iperm[static_cast<std::size_t>(v - n - 1)] = u;
+      ++want_numnz;
+    }
+    EXPECT_LT(want_numnz, n) << "pattern " << p << " is meant to be singular";
+    EXPECT_EQ(numnz, want_numnz) << "pattern " << p;
+    EXPECT_EQ(iperm, want_iperm) << "pattern " << p;
+  }
+}
+
 // The reads a lookup of a place's column may make: the slots looked back over, then a search of
 // the column pointers.
 std::uint64_t place_read_bound(std::int32_t n) {
