@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,28 +50,48 @@ constexpr std::size_t large_page = std::size_t{1} << 21;
 // as they do. So the memory in use and kept under a scope may pass what a step that gave every
 // block back at once would have in use by less than a large page for each block so mapped.
 constexpr std::size_t last_page_fill = large_page / 4;
+// Under a reuse_scope, blocks from this size up to map_min are cut from the kept blocks when one
+// holds them, and otherwise come from the C heap: a step's work arrays of this size then take
+// the rest of the large pages mapped for larger blocks, and the pages of blocks given back
+// before them, which the system has cleared and given already, where from the heap each would
+// take pages of its own once the heap's free storage went back to the system (after a step),
+// faulted one by one. No block of this size is mapped afresh: a large page cleared for it
+// would cost more than the heap's pages when little of the page is used. Such a block is as
+// long as it was asked for (capacity_for), its part of the kept block that in whole small
+// pages, and it is recorded (note_small_block), so that it goes to the kept blocks or to the
+// system when it is given back, under a scope or outside one; past the record's room it comes
+// from the heap.
+constexpr std::size_t scope_map_min = last_page_fill;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// A block kept for later takes; `clean` when no taker has had it since it was mapped (all its
+// bytes are zero then, whether its pages are in or not).
+struct kept_block {
+  void* p = nullptr;
+  std::size_t bytes = 0;
+  bool clean = false;
+};
 
 // The blocks kept by the reuse_scopes of this thread.
 struct kept_blocks {
   int depth = 0;
-  std::vector<block> blocks;
+  std::vector<kept_block> blocks;
   std::size_t bytes = 0;
 };
 thread_local kept_blocks kept;
 
 #if defined(__linux__)
 void unmap_kept() noexcept {
-  for (const block& b : kept.blocks) munmap(b.p, b.bytes);
+  for (const kept_block& b : kept.blocks) munmap(b.p, b.bytes);
   kept.blocks.clear();
   kept.bytes = 0;
 }
 
 // Keeps a block for later takes, or gives it back to the system when it cannot be kept or is
 // too small for a take of mapped storage ever to use it.
-void keep_or_unmap(block b) noexcept {
-  if (b.bytes >= map_min) {
+void keep_or_unmap(kept_block b) noexcept {
+  if (b.bytes >= scope_map_min) {
     try {
       kept.blocks.push_back(b);
       kept.bytes += b.bytes;
@@ -86,32 +107,35 @@ void keep_or_unmap(block b) noexcept {
 // it cannot be kept.
 void keep_past_block(block b) noexcept {
   try {
-    kept.blocks.push_back(b);
+    kept.blocks.push_back({b.p, b.bytes, true});
     kept.bytes += b.bytes;
   } catch (const std::bad_alloc&) {
     munmap(b.p, b.bytes);
   }
 }
 
-// A kept block cut to `len` bytes at an alignment of `align`, its surplus kept in turn, or an
-// empty one. On a miss, kept blocks of at least `len` bytes in all go back to the system, the
-// smallest first (every one when they hold less), before the caller maps a new block: the
+// A kept block cut to `len` bytes at an alignment of `align`, its surplus kept in turn (clean
+// when the block was), or an empty one. On a miss, with `make_room`, kept blocks of at least
+// `len` bytes in all go back to the system, the smallest first (every one when they hold
+// less), before the caller maps a new block: the
 // memory in use and kept then never exceeds what it was before the take, or what is in use
 // with the new block when nothing is left kept, so that the kept blocks never raise the peak
 // above that of a step that gave every block back at once.
-block take_kept(std::size_t len, std::size_t align) {
+kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {
   std::size_t best = kept.blocks.size();
   for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
-    const block& b = kept.blocks[i];
+    const kept_block& b = kept.blocks[i];
     if (b.bytes < len || reinterpret_cast<std::uintptr_t>(b.p) % align != 0) continue;
     if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes) best = i;
   }
   if (best == kept.blocks.size()) {
+    if (!make_room) return {};
     if (kept.bytes <= len) {
       unmap_kept();
       return {};
     }
-    std::sort(kept.blocks.begin(), kept.blocks.end(), [](const block& x, const block& y) { return x.bytes < y.bytes; });
+    std::sort(kept.blocks.begin(), kept.blocks.end(),
+              [](const kept_block& x, const kept_block& y) { return x.bytes < y.bytes; });
     std::size_t freed = 0, k = 0;
     while (freed < len) {
       munmap(kept.blocks[k].p, kept.blocks[k].bytes);
@@ -122,11 +146,11 @@ block take_kept(std::size_t len, std::size_t align) {
     kept.bytes -= freed;
     return {};
   }
-  const block b = kept.blocks[best];
+  const kept_block b = kept.blocks[best];
   kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(best));
   kept.bytes -= b.bytes;
-  if (b.bytes > len) keep_or_unmap({static_cast<char*>(b.p) + len, b.bytes - len});
-  return {b.p, len};
+  if (b.bytes > len) keep_or_unmap({static_cast<char*>(b.p) + len, b.bytes - len, b.clean});
+  return {b.p, len, b.clean};
 }
 #endif
 
@@ -173,7 +197,7 @@ reuse_scope::reuse_scope() {
 reuse_scope::~reuse_scope() {
   if (--kept.depth > 0) return;
   give_back_kept();
-  std::vector<block>().swap(kept.blocks);
+  std::vector<kept_block>().swap(kept.blocks);
   const std::lock_guard<std::mutex> hold(handler_lock());
   if (--scopes_open == 0) std::set_new_handler(handler_before);
 }
@@ -251,6 +275,35 @@ bool forget_heap_block(void* p, std::size_t len) noexcept {
   return true;
 }
 
+// The mapped blocks of scope_map_min up to map_min bytes, and their count (read without the
+// lock by give(), which passes by while there are none).
+constexpr std::size_t small_room = 64;
+std::array<void*, small_room> small_mapped{};
+std::atomic<std::size_t> small_count{0};
+
+// Records such a block; false (and nothing recorded) when there is no room.
+bool note_small_block(void* p) noexcept {
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  const std::size_t c = small_count.load(std::memory_order_relaxed);
+  if (c == small_room) return false;
+  small_mapped[c] = p;
+  small_count.store(c + 1, std::memory_order_relaxed);
+  return true;
+}
+
+// True, and the record gone, when p is such a block.
+bool forget_small_block(void* p) noexcept {
+  if (small_count.load(std::memory_order_relaxed) == 0) return false;
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  const std::size_t c = small_count.load(std::memory_order_relaxed);
+  void** const end = small_mapped.data() + c;
+  void** const at = std::find(small_mapped.data(), end, p);
+  if (at == end) return false;
+  *at = *(end - 1);
+  small_count.store(c - 1, std::memory_order_relaxed);
+  return true;
+}
+
 // take(), and with `filled` take_filled().
 block take_block(std::size_t bytes, bool zeroed, bool filled) {
   if (bytes == 0) return {};
@@ -274,12 +327,12 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     const std::size_t align = large ? large_page : small_page;
     const std::size_t len = round_up(bytes, align);
     if (kept.depth > 0 && !kept.blocks.empty()) {
-      const block b = take_kept(len, align);
+      const kept_block b = take_kept(len, align, true);
       if (b.p != nullptr) {
-        if (zeroed) std::memset(b.p, 0, b.bytes);
+        if (zeroed && !b.clean) std::memset(b.p, 0, b.bytes);
         // A kept block may hold pages never touched (past what its last taker wrote).
         if (filled) (void)madvise(b.p, round_up(bytes, small_page), MADV_POPULATE_WRITE);
-        return b;
+        return {b.p, b.bytes};
       }
     }
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
@@ -334,6 +387,18 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     if (span > len) keep_past_block({base + len, span - len});
     return {base, len};
   }
+  if (bytes >= scope_map_min && kept.depth > 0 && !kept.blocks.empty() &&
+      small_count.load(std::memory_order_relaxed) < small_room) {
+    const kept_block b = take_kept(round_up(bytes, small_page), small_page, false);
+    if (b.p != nullptr) {
+      if (note_small_block(b.p)) {
+        if (zeroed && !b.clean) std::memset(b.p, 0, b.bytes);
+        if (filled) (void)madvise(b.p, b.bytes, MADV_POPULATE_WRITE);
+        return {b.p, bytes};
+      }
+      keep_or_unmap(b);  // the record filled up meanwhile (on another thread)
+    }
+  }
 #endif
   void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
   if (p == nullptr && !kept.blocks.empty()) {
@@ -353,14 +418,17 @@ block take_filled(std::size_t bytes) { return take_block(bytes, false, true); }
 void give(block b) noexcept {
   if (b.p == nullptr) return;
 #if defined(__linux__)
+  // A block below map_min mapped under a scope goes where the mapped ones go.
+  const bool small = b.bytes >= scope_map_min && b.bytes < map_min && forget_small_block(b.p);
+  if (small) b.bytes = round_up(b.bytes, small_page);
   if (b.bytes >= map_min && b.bytes <= heap_max && forget_heap_block(b.p, b.bytes)) {
     std::free(b.p);
     return;
   }
-  if (b.bytes >= map_min) {
+  if (b.bytes >= map_min || small) {
     if (kept.depth > 0) {
       try {
-        kept.blocks.push_back(b);
+        kept.blocks.push_back({b.p, b.bytes, false});
         kept.bytes += b.bytes;
         return;
       } catch (const std::bad_alloc&) {

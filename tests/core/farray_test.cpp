@@ -661,6 +661,154 @@ TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhe
 #endif
 }
 
+// Under a scope, blocks of half a MB up to one are cut from a kept block that holds them: zero
+// when asked (cleared when the kept block was written, as it is when nothing wrote there), as
+// long as they were asked for, kept again when given back under the scope and given back to
+// the system at once outside one. A take that no kept block holds, a smaller block, and a block
+// taken outside a scope come from the C heap, and the kept blocks stay as they were.
+TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) {
+#if defined(__linux__) && defined(__GLIBC__)
+  namespace st = vz::array_storage;
+  const std::size_t kb = 1024, mb = kb * kb, page = 4096;
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const auto all_zero = [](const void* p, std::size_t bytes) {
+    const auto* z = static_cast<const unsigned char*>(p);
+    return std::count(z, z + bytes, 0) == static_cast<std::ptrdiff_t>(bytes);
+  };
+  enum class kind { zero, filled, overwrite };
+  const auto take = [](std::size_t bytes, kind k) {
+    return k == kind::filled ? st::take_filled(bytes) : st::take(bytes, k == kind::zero);
+  };
+  struct small_case {
+    std::size_t bytes;
+    bool cut;  // from a kept block that holds it
+  };
+  const std::vector<small_case> cases = {
+      {512 * kb - 1, false},  // below the size: the heap's
+      {512 * kb, true},       // a quarter of a large page exactly
+      {556'396, true},        // an order's worth of 4-byte entries, not whole pages
+      {mb - 1, true},         // just below the mapped blocks' own size
+  };
+  const bool check_pages = pages_taken_in_at_once();
+  for (const small_case& c : cases) {
+    for (const kind k : {kind::zero, kind::filled, kind::overwrite}) {
+      for (const bool written : {true, false}) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, kind " + std::to_string(static_cast<int>(k)) +
+                     (written ? ", from a block written" : ", from one nothing wrote"));
+        const std::size_t len = (c.bytes + page - 1) / page * page;  // its part of the kept block
+        st::return_free_heap();
+        st::block outlives{};
+        {
+          const st::reuse_scope scope;
+          // A written block given back, or the part of a large page past a block mapped afresh.
+          const st::block big = st::take(written ? 8 * mb : 2 * mb + mb / 2, true);
+          const char* from = static_cast<const char*>(big.p);
+          if (written) {
+            std::memset(big.p, mark, big.bytes);
+            st::give(big);
+          } else {
+            from += big.bytes;
+          }
+          const std::size_t kept = st::kept_bytes();
+          ASSERT_GE(kept, mb - page);
+          const std::size_t heap_before = heap_in_use();
+          const st::block a = take(c.bytes, k);
+          ASSERT_NE(a.p, nullptr);
+          EXPECT_EQ(a.bytes, st::capacity_for(c.bytes));
+          EXPECT_EQ(a.bytes, c.bytes);
+          if (k == kind::zero || (k == kind::filled && !written && c.cut)) EXPECT_TRUE(all_zero(a.p, a.bytes));
+          if (!c.cut) {
+            EXPECT_GE(heap_in_use(), heap_before + c.bytes);
+            EXPECT_EQ(st::kept_bytes(), kept);
+            std::memset(a.p, mark, a.bytes);
+            st::give(a);
+            EXPECT_EQ(st::kept_bytes(), kept);
+            if (!written) st::give(big);
+            continue;
+          }
+          EXPECT_EQ(a.p, static_cast<const void*>(from));
+          EXPECT_LT(heap_in_use(), heap_before + c.bytes);
+          EXPECT_EQ(st::kept_bytes(), kept - len);
+          if (k == kind::overwrite && written) EXPECT_EQ(*static_cast<const unsigned char*>(a.p), mark);
+          if (k == kind::filled && check_pages) EXPECT_EQ(resident_pages(a.p, c.bytes), len / page);
+          std::memset(a.p, mark, a.bytes);
+          // Given back, it is kept whole and serves the next take it holds, the smallest kept
+          // block that does, zero when asked though it was written.
+          st::give(a);
+          EXPECT_EQ(st::kept_bytes(), kept);
+          const st::block z = st::take(c.bytes, true);
+          EXPECT_EQ(z.p, a.p);
+          EXPECT_TRUE(all_zero(z.p, z.bytes));
+          st::give(z);
+          // One taken now and given back after the scope goes to the system then.
+          outlives = take(c.bytes, k);
+          EXPECT_EQ(outlives.p, a.p);
+          if (!written) st::give(big);
+        }
+        if (!c.cut) continue;
+        mark_pages({outlives.p, (outlives.bytes + page - 1) / page * page});
+        EXPECT_TRUE(all_mapped(outlives.p, outlives.bytes));
+        st::give(outlives);
+        EXPECT_TRUE(none_mapped(outlives.p, outlives.bytes));
+      }
+    }
+  }
+  {
+    // A take that no kept block holds comes from the heap and leaves them kept.
+    st::return_free_heap();
+    const st::reuse_scope scope;
+    const st::block big = st::take(2 * mb + mb / 2, true);
+    const st::block a = st::take(mb - 1, true);
+    EXPECT_EQ(a.p, static_cast<const void*>(static_cast<const char*>(big.p) + big.bytes));
+    ASSERT_EQ(st::kept_bytes(), 512 * kb);
+    const std::size_t heap_before = heap_in_use();
+    const st::block h = st::take(600 * kb, true);
+    EXPECT_GE(heap_in_use(), heap_before + 600 * kb);
+    EXPECT_EQ(st::kept_bytes(), 512 * kb);
+    EXPECT_TRUE(all_zero(h.p, h.bytes));
+    st::give(h);
+    st::give(a);
+    st::give(big);
+  }
+  // Outside a scope they are the heap's, and a heap block given back under a scope is not kept.
+  st::return_free_heap();
+  const std::size_t base = heap_in_use();
+  const st::block h = st::take(556'396, true);
+  EXPECT_GE(heap_in_use(), base + h.bytes);
+  EXPECT_TRUE(all_zero(h.p, h.bytes));
+  {
+    const st::reuse_scope scope;
+    st::give(h);
+    EXPECT_EQ(st::kept_bytes(), 0U);
+    EXPECT_LT(heap_in_use(), base + h.bytes);
+    // Past the room of their record they come from the heap, and each goes back where it came
+    // from.
+    const st::block big = st::take(64 * mb, false);
+    st::give(big);
+    std::vector<st::block> many;
+    for (int k = 0; k < 70; ++k) {
+      many.push_back(st::take(600 * kb, true));
+      ASSERT_TRUE(all_zero(many.back().p, many.back().bytes));
+      std::memset(many.back().p, mark, many.back().bytes);
+    }
+    const std::size_t from_heap = heap_in_use() - base;
+    EXPECT_GE(from_heap, 6 * 600 * kb);
+    EXPECT_LT(from_heap, 7 * 600 * kb);
+    EXPECT_EQ(st::kept_bytes(), big.bytes - 64 * 600 * kb);
+    for (const st::block& b : many) st::give(b);
+    EXPECT_LT(heap_in_use(), base + 600 * kb);
+    EXPECT_EQ(st::kept_bytes(), big.bytes);
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
 TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWholeSmallPages) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
