@@ -897,5 +897,58 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
   EXPECT_GT(broken, 0);
 }
 
+// The matching kept for the next call is compared with the one a caller may have written over
+// since the last call. A change of the step from one row's column to the next's only (every
+// later column moved by the same amount, which is no permutation: the next call makes a
+// matching of its own), at a step that falls or is long or at a short one, or of the first
+// row's column, is seen, and the call gives what one that builds its block form gives.
+TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
+  // Bidiagonal, with a block of four, and rows 10 and 40 swapped: the matching falls where
+  // they are.
+  coo_matrix a = bidiagonal_with_block(128, 60, 4);
+  for (std::int32_t& i : a.row) i = i == 10 ? 40 : i == 40 ? 10 : i;
+  const std::int32_t n = a.nrows;
+  enum class change { none, step_set_aside, short_step, first };
+  const struct {
+    const char* name;
+    change what;
+  } cases[] = {{"nothing changed", change::none},
+               {"a step that falls or is long", change::step_set_aside},
+               {"a short step", change::short_step},
+               {"the first row's column", change::first}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcome runs[2];  // the block form copied where it may be; always built
+    for (int built = 0; built < 2; ++built) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = built == 0;
+      open_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      step(lu, a, a.val);
+      step(lu, a, scattered(a.val, 1e-3, 362436069u));
+      vz::farray<std::int32_t>& d = ma48mod::diag_perm;
+      ASSERT_TRUE(d.allocated());
+      ASSERT_EQ(d.size(), n);
+      // From row `from` on, every column one further: the step into row `from` alone changes.
+      std::int32_t from = 0, apart = 0;  // apart: the steps that fall or are long
+      for (std::int32_t i = 2; i <= n; ++i) {
+        const bool set_aside = d(i) < d(i - 1) || d(i) - d(i - 1) >= 255;
+        apart += set_aside ? 1 : 0;
+        if (from == 0 && set_aside == (c.what == change::step_set_aside)) from = i;
+      }
+      ASSERT_GT(apart, 0);
+      if (c.what == change::first) from = 1;
+      ASSERT_GT(from, 0);
+      if (c.what != change::none)
+        for (std::int32_t i = from; i <= n; ++i) d(i) += 1;
+      runs[built] = step(lu, a, scattered(a.val, 2e-3, 521288629u));
+      const bool kept_taken = runs[built].messages.find(" Reusing permutations for zero free diagonal") != std::string::npos;
+      EXPECT_EQ(kept_taken, c.what == change::none);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+  }
+  ma48mod::copy_unchanged_form = true;
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
