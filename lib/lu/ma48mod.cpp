@@ -1579,6 +1579,36 @@ void keep_for_reuse(analysis& an) {
   std::swap(last.plan, an.plan);
 }
 
+// The values form[at[0 .. len-1]]: how many lie above tol (added to `above`), and whether one
+// is a zero or a NaN (or-ed into `odd`).
+constexpr i32 diagonal_run = 64;
+inline void count_diagonals(const float* form, const i32* at, i32 len, float tol, i32& above, bool& odd) {
+  float v[diagonal_run];
+  i32 a = 0, o = 0;
+  for (i32 k0 = 0; k0 < len; k0 += diagonal_run) {
+    const i32 k1 = std::min(len, k0 + diagonal_run);
+    for (i32 k = k0; k < k1; ++k) v[k - k0] = form[at[k]];
+    for (i32 k = 0; k < k1 - k0; ++k) {
+      a += std::fabs(v[k]) > tol ? 1 : 0;
+      o |= (v[k] == 0.0f) | (v[k] != v[k]);
+    }
+  }
+  above += a;
+  odd = odd || o != 0;
+}
+template <i32 len>
+inline void count_diagonals(const float* form, const i32* at, float tol, i32& above, bool& odd) {
+  float v[len];
+  for (i32 k = 0; k < len; ++k) v[k] = form[at[k]];
+  i32 a = 0, o = 0;
+  for (i32 k = 0; k < len; ++k) {
+    a += std::fabs(v[k]) > tol ? 1 : 0;
+    o |= (v[k] == 0.0f) | (v[k] != v[k]);
+  }
+  above += a;
+  odd = odd || o != 0;
+}
+
 // A call that reuses the orders of the last analysis on the same entry pattern: the block form
 // of the last analysis with the new values, the block analyses run again, and the final
 // structure of the last analysis when the block orders come out the same (otherwise the whole
@@ -1638,9 +1668,24 @@ void reuse_last(analysis& an) {
     };
     if (last.zero_first == last.zero_diags.size()) {
       // Every triangular column's: by the column starts, at hand, rather than by their list.
+      // 0.0 + a is a itself but where a is a zero or a NaN, and it counts as a does: the values
+      // are only read (in runs, taken into a row of their own that the compiler vectorises),
+      // and written only when one of them is a zero or a NaN.
       const ivec& runs = last.plan.tri_runs;
-      for (std::size_t r = 0; r + 1 < runs.size(); r += 2)
-        for (i32 j = runs[r]; j <= runs[r + 1]; ++j) first_addition(column_start[j]);
+      const float tol = an.tol;
+      i32 above = 0;
+      bool odd = false;
+      for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+        i32 j = runs[r];
+        for (; runs[r + 1] - j + 1 >= diagonal_run; j += diagonal_run)
+          count_diagonals<diagonal_run>(form, column_start + j, tol, above, odd);
+        count_diagonals(form, column_start + j, runs[r + 1] - j + 1, tol, above, odd);
+      }
+      if (na == 0) tri_above += above;
+      odd_diag |= odd;
+      if (odd)
+        for (std::size_t r = 0; r + 1 < runs.size(); r += 2)
+          for (i32 j = runs[r]; j <= runs[r + 1]; ++j) form[column_start[j]] += 0.0f;
     } else {
       for (std::size_t q = 0; q < last.zero_first; ++q) first_addition(zd[q]);
     }

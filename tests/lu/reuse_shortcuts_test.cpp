@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -588,6 +590,68 @@ TEST_F(ReuseShortcuts, ReusingCallCountsTheTriangularDiagonalsOnItsValues) {
   }
 }
 
+// The same on a long triangular run (a lower bidiagonal matrix of order 300, the diagonals in
+// runs of many columns): zero diagonals start from 0.0, so that a diagonal given as -0.0 is held
+// as +0.0 in the copied form as in the built one, and a zero or a NaN is not counted. The
+// copied form's values are those of the built form bit for bit, and the counts those of the
+// diagonals given.
+TEST_F(ReuseShortcuts, LongTriangularRunTakesItsZeroAndNaNDiagonalsAsTheBuiltForm) {
+  constexpr std::int32_t n = 300;
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  std::vector<std::size_t> diagonal(n + 1);  // diagonal[j]: the entry (j, j)
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = j; i <= std::min(j + 1, n); ++i) {
+      if (i == j) diagonal[static_cast<std::size_t>(j)] = a.row.size();
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(i == j ? 2.0 + 0.125 * j : 1.0 / (i + j));
+    }
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::int32_t, double>> given;  // diagonal (j, j) given this value
+  } cases[] = {{"every diagonal nonzero", {}},
+               {"a zero inside the run", {{130, 0.0}}},
+               {"a negative zero inside the run", {{130, -0.0}}},
+               {"a NaN inside the run", {{130, nan}}},
+               {"negative zeros at both ends", {{1, -0.0}, {n - 10, -0.0}}},
+               {"a NaN near the end and a zero at the start", {{n - 2, nan}, {1, 0.0}}}};
+  for (const auto& c : cases) {
+    std::vector<double> v = scattered(a.val, 1e-3, 2463534242u);
+    for (const auto& [j, x] : c.given) v[diagonal[static_cast<std::size_t>(j)]] = x;
+    const std::int32_t nonzero = n - static_cast<std::int32_t>(c.given.size());
+    outcome runs[2];
+    std::vector<std::uint32_t> bits[2];
+    for (int copy = 0; copy < 2; ++copy) {
+      SCOPED_TRACE(std::string(c.name) + (copy == 1 ? ", form copied" : ", form built"));
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = copy == 1;
+      vz::lutool::default_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      step(lu, a, a.val);
+      // INFO(5) of the analysis (the factorisation sets its own).
+      ASSERT_GE(lu.analyse(v), 0);
+      EXPECT_EQ(lu.info()(5), nonzero);
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = copy == 1;
+      vz::lutool::default_lu again(a);
+      m_ma50flo::attempt_reuse = false;
+      step(again, a, a.val);
+      runs[copy] = step(again, a, v);
+      for (const float x : runs[copy].assembled) bits[copy].push_back(std::bit_cast<std::uint32_t>(x));
+    }
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runs[0].assembled.size(), static_cast<std::size_t>(a.nnz()));
+    EXPECT_EQ(bits[1], bits[0]);
+    EXPECT_EQ(runs[1].info, runs[0].info);
+    EXPECT_EQ(runs[1].keep, runs[0].keep);
+    EXPECT_EQ(runs[1].messages, runs[0].messages);
+  }
+  ma48mod::copy_unchanged_form = true;
+}
+
 // Small blocks keep their column buckets as linked lists and take the simple column scans and
 // updates, and their factorisation reads the steps through the pivot and pointer arrays; large
 // blocks use the slot arrays and keep the step spans. Every block forced through the small
@@ -895,6 +959,59 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
   EXPECT_GT(placed, 0);
   EXPECT_GT(placed_below, 0);
   EXPECT_GT(broken, 0);
+}
+
+// The matching kept for the next call is compared with the one a caller may have written over
+// since the last call. A change of the step from one row's column to the next's only (every
+// later column moved by the same amount, which is no permutation: the next call makes a
+// matching of its own), at a step that falls or is long or at a short one, or of the first
+// row's column, is seen, and the call gives what one that builds its block form gives.
+TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
+  // Bidiagonal, with a block of four, and rows 10 and 40 swapped: the matching falls where
+  // they are.
+  coo_matrix a = bidiagonal_with_block(128, 60, 4);
+  for (std::int32_t& i : a.row) i = i == 10 ? 40 : i == 40 ? 10 : i;
+  const std::int32_t n = a.nrows;
+  enum class change { none, step_set_aside, short_step, first };
+  const struct {
+    const char* name;
+    change what;
+  } cases[] = {{"nothing changed", change::none},
+               {"a step that falls or is long", change::step_set_aside},
+               {"a short step", change::short_step},
+               {"the first row's column", change::first}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcome runs[2];  // the block form copied where it may be; always built
+    for (int built = 0; built < 2; ++built) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = built == 0;
+      open_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      step(lu, a, a.val);
+      step(lu, a, scattered(a.val, 1e-3, 362436069u));
+      vz::farray<std::int32_t>& d = ma48mod::diag_perm;
+      ASSERT_TRUE(d.allocated());
+      ASSERT_EQ(d.size(), n);
+      // From row `from` on, every column one further: the step into row `from` alone changes.
+      std::int32_t from = 0, apart = 0;  // apart: the steps that fall or are long
+      for (std::int32_t i = 2; i <= n; ++i) {
+        const bool set_aside = d(i) < d(i - 1) || d(i) - d(i - 1) >= 255;
+        apart += set_aside ? 1 : 0;
+        if (from == 0 && set_aside == (c.what == change::step_set_aside)) from = i;
+      }
+      ASSERT_GT(apart, 0);
+      if (c.what == change::first) from = 1;
+      ASSERT_GT(from, 0);
+      if (c.what != change::none)
+        for (std::int32_t i = from; i <= n; ++i) d(i) += 1;
+      runs[built] = step(lu, a, scattered(a.val, 2e-3, 521288629u));
+      const bool kept_taken = runs[built].messages.find(" Reusing permutations for zero free diagonal") != std::string::npos;
+      EXPECT_EQ(kept_taken, c.what == change::none);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+  }
+  ma48mod::copy_unchanged_form = true;
 }
 
 }  // namespace VZ_TEST_FILE
