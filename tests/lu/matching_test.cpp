@@ -597,6 +597,21 @@ std::vector<std::int32_t> maximum_matching_by_rule(const std::vector<std::vector
   return mate;
 }
 
+// Writes the rule's matching of `rows` into iperm as the matching writes its result (column c's
+// row at c - 1; a column without one keeps what iperm held) and returns its size.
+std::int32_t rule_into_iperm(const std::vector<std::vector<std::int32_t>>& rows, std::vector<std::int32_t>& iperm) {
+  const auto n = static_cast<std::int32_t>(rows.size());
+  const std::vector<std::int32_t> want = maximum_matching_by_rule(rows);
+  std::int32_t numnz = 0;
+  for (std::int32_t u = 1; u <= n; ++u) {
+    const std::int32_t v = want[static_cast<std::size_t>(u)];
+    if (v == 0) continue;
+    iperm[static_cast<std::size_t>(v - n - 1)] = u;
+    ++numnz;
+  }
+  return numnz;
+}
+
 // The transversal is the one the rule gives, pair for pair, through every step of the search:
 // on random patterns whose rows may list a column twice, whose columns hold from none to many
 // rows, some of them structurally singular, and sparse and large enough that the search takes
@@ -638,15 +653,8 @@ TEST_F(Matching, TransversalFollowsItsRule) {
       std::vector<std::int32_t> iperm;
       const std::int32_t numnz = match(rows, iperm);
       expect_valid(rows, iperm, numnz);
-      const std::vector<std::int32_t> want = maximum_matching_by_rule(rows);
       std::vector<std::int32_t> want_iperm(static_cast<std::size_t>(n), 0);
-      std::int32_t want_numnz = 0;
-      for (std::int32_t u = 1; u <= n; ++u) {
-        const std::int32_t v = want[static_cast<std::size_t>(u)];
-        if (v == 0) continue;
-        want_iperm[static_cast<std::size_t>(v - n - 1)] = u;
-        ++want_numnz;
-      }
+      const std::int32_t want_numnz = rule_into_iperm(rows, want_iperm);
       EXPECT_EQ(numnz, want_numnz) << "n=" << s.n << " rep=" << rep;
       EXPECT_EQ(iperm, want_iperm) << "n=" << s.n << " rep=" << rep;
     }
@@ -701,16 +709,9 @@ TEST_F(Matching, ColumnsLeftUnmatchedKeepWhatIpermHeld) {
     std::int32_t numnz = -1;
     mc21_methods::mc21a_interface(n, vz::view_of(pat.icn.data(), static_cast<std::int64_t>(pat.icn.size())), pat.licn(),
                                   vz::view_of(pat.ip.data(), n), vz::view_of(iperm.data(), n), numnz);
-    const std::vector<std::int32_t> want = maximum_matching_by_rule(rows);
     std::vector<std::int32_t> want_iperm(static_cast<std::size_t>(n));
     for (std::int32_t c = 1; c <= n; ++c) want_iperm[static_cast<std::size_t>(c - 1)] = -1000 - c;
-    std::int32_t want_numnz = 0;
-    for (std::int32_t u = 1; u <= n; ++u) {
-      const std::int32_t v = want[static_cast<std::size_t>(u)];
-      if (v == 0) continue;
-      want_iperm[static_cast<std::size_t>(v - n - 1)] = u;
-      ++want_numnz;
-    }
+    const std::int32_t want_numnz = rule_into_iperm(rows, want_iperm);
     EXPECT_LT(want_numnz, n) << "pattern " << p << " is meant to be singular";
     EXPECT_EQ(numnz, want_numnz) << "pattern " << p;
     EXPECT_EQ(iperm, want_iperm) << "pattern " << p;

@@ -83,6 +83,12 @@ std::vector<coo_matrix> read_shared_matrices() {
 
 class ReuseShortcuts : public vz::test::VzTest {
  protected:
+  // A clean library state, with the block form of a call that keeps its pattern copied from the
+  // last call's (`copied`) or built again.
+  static void clean_state(bool copied) {
+    vz::state::reset_all();
+    ma48mod::copy_unchanged_form = copied;
+  }
   // Analyses (with the reuse flag as the earlier calls left it), factorises and solves.
   outcome step(vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& values) {
     clear_output();
@@ -573,8 +579,7 @@ TEST_F(ReuseShortcuts, ReusingCallCountsTheTriangularDiagonalsOnItsValues) {
     std::int32_t counted[2] = {-1, -1};
     for (int copy = 0; copy < 2; ++copy) {
       SCOPED_TRACE(std::string(c.name) + (copy == 1 ? ", form copied" : ", form built"));
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = copy == 1;
+      clean_state(copy == 1);
       vz::lutool::default_lu lu(a);
       m_ma50flo::attempt_reuse = false;
       ASSERT_GE(lu.analyse(a.val), 0);
@@ -626,16 +631,14 @@ TEST_F(ReuseShortcuts, LongTriangularRunTakesItsZeroAndNaNDiagonalsAsTheBuiltFor
     std::vector<std::uint32_t> bits[2];
     for (int copy = 0; copy < 2; ++copy) {
       SCOPED_TRACE(std::string(c.name) + (copy == 1 ? ", form copied" : ", form built"));
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = copy == 1;
+      clean_state(copy == 1);
       vz::lutool::default_lu lu(a);
       m_ma50flo::attempt_reuse = false;
       step(lu, a, a.val);
       // INFO(5) of the analysis (the factorisation sets its own).
       ASSERT_GE(lu.analyse(v), 0);
       EXPECT_EQ(lu.info()(5), nonzero);
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = copy == 1;
+      clean_state(copy == 1);
       vz::lutool::default_lu again(a);
       m_ma50flo::attempt_reuse = false;
       step(again, a, a.val);
@@ -772,8 +775,7 @@ TEST_F(ReuseShortcuts, OtherColumnOrderOfABlockIsNotTakenForTheKeptOne) {
     const std::vector<double> exact = gauss(n, dense, b);
     std::vector<std::int32_t> keeps[2];
     for (int copy = 0; copy < 2; ++copy) {
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = copy == 1;
+      clean_state(copy == 1);
       a.val = c.first;
       vz::lutool::default_lu lu(a);
       m_ma50flo::attempt_reuse = false;
