@@ -1579,32 +1579,24 @@ void keep_for_reuse(analysis& an) {
   std::swap(last.plan, an.plan);
 }
 
-// The values form[at[0 .. len-1]]: how many lie above tol (added to `above`), and whether one
-// is a zero or a NaN (or-ed into `odd`).
+// The values form[at[0 .. len-1]], len <= diagonal_run: how many lie above tol (added to
+// `above`), and whether one is a zero or a NaN (or-ed into `odd`). Taken into a row of their own
+// first; inlined where len is diagonal_run, the count is a loop of fixed length, which the
+// compiler vectorises.
 constexpr i32 diagonal_run = 64;
-inline void count_diagonals(const float* form, const i32* at, i32 len, float tol, i32& above, bool& odd) {
+[[gnu::always_inline]] inline void count_run(const float* form, const i32* at, i32 len, float tol, i32& above, i32& odd) {
   float v[diagonal_run];
-  i32 a = 0, o = 0;
-  for (i32 k0 = 0; k0 < len; k0 += diagonal_run) {
-    const i32 k1 = std::min(len, k0 + diagonal_run);
-    for (i32 k = k0; k < k1; ++k) v[k - k0] = form[at[k]];
-    for (i32 k = 0; k < k1 - k0; ++k) {
-      a += std::fabs(v[k]) > tol ? 1 : 0;
-      o |= (v[k] == 0.0f) | (v[k] != v[k]);
-    }
-  }
-  above += a;
-  odd = odd || o != 0;
-}
-template <i32 len>
-inline void count_diagonals(const float* form, const i32* at, float tol, i32& above, bool& odd) {
-  float v[len];
   for (i32 k = 0; k < len; ++k) v[k] = form[at[k]];
-  i32 a = 0, o = 0;
   for (i32 k = 0; k < len; ++k) {
-    a += std::fabs(v[k]) > tol ? 1 : 0;
-    o |= (v[k] == 0.0f) | (v[k] != v[k]);
+    above += std::fabs(v[k]) > tol ? 1 : 0;
+    odd |= (v[k] == 0.0f) | (v[k] != v[k]);
   }
+}
+// The same for form[at[0 .. len-1]] of any length, in runs of diagonal_run.
+inline void count_diagonals(const float* form, const i32* at, i32 len, float tol, i32& above, bool& odd) {
+  i32 a = 0, o = 0, k = 0;
+  for (; len - k >= diagonal_run; k += diagonal_run) count_run(form, at + k, diagonal_run, tol, a, o);
+  count_run(form, at + k, len - k, tol, a, o);
   above += a;
   odd = odd || o != 0;
 }
@@ -1675,12 +1667,8 @@ void reuse_last(analysis& an) {
       const float tol = an.tol;
       i32 above = 0;
       bool odd = false;
-      for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-        i32 j = runs[r];
-        for (; runs[r + 1] - j + 1 >= diagonal_run; j += diagonal_run)
-          count_diagonals<diagonal_run>(form, column_start + j, tol, above, odd);
-        count_diagonals(form, column_start + j, runs[r + 1] - j + 1, tol, above, odd);
-      }
+      for (std::size_t r = 0; r + 1 < runs.size(); r += 2)
+        count_diagonals(form, column_start + runs[r], runs[r + 1] - runs[r] + 1, tol, above, odd);
       if (na == 0) tri_above += above;
       odd_diag |= odd;
       if (odd)
