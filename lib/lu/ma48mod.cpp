@@ -1000,7 +1000,15 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   const i32* const corder = ordered ? nullptr : colorder.data();
   // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza): column j from iptra(j) to
   // iptra(j+1)-1.
-  zvec lastc = work(std::max(m, n));
+  // Marks for each row, taken (zeroed) by the compression's paths that use them: the one that
+  // makes the matching's graph never does.
+  zvec lastc;
+  const auto take_marks = [&] {
+    if (lastc.empty())
+      lastc = work(std::max(m, n));
+    else
+      std::fill(lastc.begin(), lastc.end(), 0);
+  };
   ovec iptra = owork(n + 1);
   bool columns_in_jcn = true;  // JCN(1..NE) holds the columns (until the assembly)
   // The matching's graph, when the compression made it.
@@ -1032,6 +1040,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const form = irnv.data() + ne - 1;  // form[q] is IRN(NE+q)
       const i32* const cs = colstart.data();
       bool repeats = false;
+      take_marks();
       if (m >= repeat_bits_from) {
         // A bit for each row, in the first words of lastc, set for the rows of one column and
         // cleared after it (a bit left set would only send the pattern to the walk below): the
@@ -1063,10 +1072,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);
         return ne;
       }
-      std::fill(lastc.begin(), lastc.end(), 0);
     }
     // The walk down the column lists, which drops repeated rows and counts each row's entries
-    // for the matching.
+    // for the matching, from clean marks.
+    take_marks();
     rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
     std::uint32_t* const rc = rowcount.data() + 1;  // rc[i] counts row i
     i32 p = 1;
@@ -1092,9 +1101,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   i32 nza = compress();
   auto pattern = vz::section(irnv, ne + 1, la - ne);
 
+  // Zero for each column until the matching gives it a row (it writes only the columns it
+  // matches).
   loc_col_perm = work(n);
   auto matching = [&](i32& ndiag) {
-    std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
     if (graph_made) {
       graph_made = false;
       mc21_methods::mc21a_interface(std::move(made_graph), vz::view_of(loc_col_perm.data() + 1, n), ndiag);
@@ -1456,7 +1466,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                               termination::prog_err_id);
       return false;
     }
-    std::fill(lastc.begin(), lastc.end(), 0);
     INFO(11) = 0;
     iptra = owork(n + 1);
     ib_iw = pwork(n);
@@ -1464,6 +1473,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     nza = compress();
     reused_diag = false;
     attempt_reuse = false;
+    std::fill(loc_col_perm.begin(), loc_col_perm.end(), 0);
     matching(ndiag);
     graphgenbp::uvec().swap(rowcount);
   }
