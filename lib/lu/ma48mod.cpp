@@ -918,8 +918,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // Column lists, each from the column's last entry back to its first, as segments
   // colstart(j) .. colstart(j+1)-1 of colorder. JCN keeps the columns; an entry out of range
-  // gets column 0.
-  zvec colstart = work(n + 1);
+  // gets column 0. Written whole below: by the search for the columns' starts of entries in
+  // column order, otherwise cleared for the counts.
+  ovec colstart = owork(n + 1);
   // An entry counts when 1 <= i <= m and 1 <= j <= n (m, n >= 1): one unsigned test each.
   const auto in_range = [um = static_cast<std::uint32_t>(m), un = static_cast<std::uint32_t>(n)](i32 i, i32 j) {
     return (static_cast<std::uint32_t>(i) - 1u < um) & (static_cast<std::uint32_t>(j) - 1u < un);
@@ -937,18 +938,24 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   bool rows_counted = false;
   if (ordered) {
     // From the last entry back to the first, each is the first of its column so far: colstart(j)
-    // ends as the first entry of column j, 0 for a column without one, which starts where the
-    // next column does. Each entry costs one store (and a count), none waits for another.
+    // ends as the first entry of column j. Each entry costs one store (and a count), none waits
+    // for another. The columns without an entry between two that have one start where the next
+    // one does, written as the entries pass from one to the other (only there is the loop not
+    // empty).
     const auto find_starts = [&](auto count) {
       std::uint32_t* const rc = count ? rowcount.data() + 1 : nullptr;  // rc[i] counts row i
-      i32 after = n;
+      i32* const cs = colstart.data();
+      cs[static_cast<std::size_t>(n) + 1] = ne + 1;
+      i32 after = n + 1;  // the column of entry k+1 (N+1 past the last)
       for (i32 k = ne; k >= 1; --k) {
         const i32 i = in_irn[k], j = in_jcn[k];
         if (!(in_range(i, j) & (j <= after))) return false;
-        colstart[static_cast<std::size_t>(j)] = k;
+        for (i32 c = j + 1; c < after; ++c) cs[c] = k + 1;
+        cs[j] = k;
         if constexpr (decltype(count)::value) ++rc[i];
         after = j;
       }
+      for (i32 c = 1; c < after; ++c) cs[c] = 1;
       return true;
     };
     if (matching_kept) {
@@ -959,15 +966,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       rows_counted = ordered;
       if (!ordered) graphgenbp::uvec().swap(rowcount);
     }
-    if (ordered) {
-      colstart[static_cast<std::size_t>(n) + 1] = ne + 1;
-      for (i32 j = n; j >= 1; --j)
-        if (colstart[static_cast<std::size_t>(j)] == 0)
-          colstart[static_cast<std::size_t>(j)] = colstart[static_cast<std::size_t>(j) + 1];
-    } else {
-      std::fill(colstart.begin(), colstart.end(), 0);
-    }
   }
+  if (!ordered) std::fill(colstart.begin(), colstart.end(), 0);
   ovec colorder;
   if (!ordered) {
     // The lists below read the entries from IRN and JCN, where an entry out of range loses its
@@ -998,8 +998,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     }
   }
   const i32* const corder = ordered ? nullptr : colorder.data();
-  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza): column j from iptra(j) to
-  // iptra(j+1)-1.
+  // Compressed pattern (duplicates dropped) in IRN(NE+1 .. NE+nza): column j from
+  // pattern_starts(j) to pattern_starts(j+1)-1. Where no column repeats a row of entries in
+  // column order, these are the columns' starts themselves; otherwise iptra holds them.
   // Marks for each row, taken (zeroed) by the compression's paths that use them: the one that
   // makes the matching's graph never does.
   zvec lastc;
@@ -1009,7 +1010,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     else
       std::fill(lastc.begin(), lastc.end(), 0);
   };
-  ovec iptra = owork(n + 1);
+  ovec iptra;
+  i32* pattern_starts = nullptr;
   bool columns_in_jcn = true;  // JCN(1..NE) holds the columns (until the assembly)
   // The matching's graph, when the compression made it.
   graphgenbp::graph made_graph;
@@ -1024,7 +1026,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       if (mc21_methods::graph_from_columns(made_graph, n, in_irn, colstart.data(), irnv.data() + ne - 1,
                                            std::move(rowcount))) {
         graph_made = true;
-        std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);
+        pattern_starts = colstart.data();
         return ne;
       }
     }
@@ -1069,13 +1071,15 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         }
       }
       if (!repeats) {
-        std::copy(colstart.begin() + 1, colstart.end(), iptra.begin() + 1);
+        pattern_starts = colstart.data();
         return ne;
       }
     }
     // The walk down the column lists, which drops repeated rows and counts each row's entries
     // for the matching, from clean marks.
     take_marks();
+    if (iptra.empty()) iptra = owork(n + 1);
+    pattern_starts = iptra.data();
     rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
     std::uint32_t* const rc = rowcount.data() + 1;  // rc[i] counts row i
     i32 p = 1;
@@ -1178,7 +1182,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       for (i32 j = 1; j <= n && ok; ++j) {
         const i32 bj = block_map[static_cast<std::size_t>(j)];
         const std::size_t c = static_cast<std::size_t>(loc_col_perm[static_cast<std::size_t>(j)]);
-        for (i32 q = iptra[c]; q < iptra[c + 1]; ++q) {
+        for (i32 q = pattern_starts[c]; q < pattern_starts[c + 1]; ++q) {
           if (block_map[static_cast<std::size_t>(IRN(ne + q))] > bj) {
             ok = false;
             break;
@@ -1200,7 +1204,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       nblock_save = 0;
       // The order and the block starts are written whole: their storage is taken as it comes.
       if (!strong_perm.allocated() || strong_perm.size() != n) strong_perm.allocate_for_overwrite({n});
-      vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(iptra.data() + 1, n + 1),
+      vz::strong_component_orders_permuted(n, vz::section(pattern, 1, nza), vz::view_of(pattern_starts + 1, n + 1),
                                            vz::view_of(loc_col_perm.data() + 1, n), vz::view_of(strong_perm.data(), n),
                                            vz::view_of(ib_iw.data() + 1, n), nb);
       if (!block_starts.allocated() || block_starts.size() != nb) block_starts.allocate_for_overwrite({nb});
@@ -1533,8 +1537,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // The pattern's column lists, the matching's and the block form's work are done with: they go
   // before the block analyses and the final structure take their own.
-  for (zvec* v : {&colstart, &lastc}) zvec().swap(*v);
-  for (ovec* v : {&colorder, &iptra}) ovec().swap(*v);
+  zvec().swap(lastc);
+  for (ovec* v : {&colstart, &colorder, &iptra}) ovec().swap(*v);
   pvec().swap(ib_iw);
 
   block_analyses(injected, false, nullptr, nullptr, &tri_above);

@@ -272,6 +272,60 @@ TEST_F(CleanAnalysis, StructurallySingularListsRowsAndColumns) {
   EXPECT_LE(r.keep[0], 3);
 }
 
+// Entries in column order, with columns that have none at the start, between others (one, or a
+// run of them) and at the end: read as the column lists themselves they give what the lists built
+// from the entries give (every output array), and the matching covers exactly the columns that
+// have an entry (each holds its diagonal). A case without an empty column but with a row given
+// twice runs the whole analysis.
+TEST_F(CleanAnalysis, EmptyColumnsOfEntriesInColumnOrder) {
+  const std::int32_t n = 9;
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> empty;  // the columns without an entry
+    bool twice;                       // row 3 given twice in column 2
+  } cases[] = {{"one between others", {5}, false},
+               {"the first two", {1, 2}, false},
+               {"a run of three between others", {3, 4, 5}, false},
+               {"the last two", {8, 9}, false},
+               {"the first, one between and the last", {1, 6, 9}, false},
+               {"all but the first", {2, 3, 4, 5, 6, 7, 8, 9}, false},
+               {"none, a row twice", {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entries e;
+    e.n = n;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      if (std::find(c.empty.begin(), c.empty.end(), j) != c.empty.end()) continue;
+      std::vector<std::int32_t> rows = {j, j % n + 1, (j + 3) % n + 1};
+      std::sort(rows.begin(), rows.end());
+      for (std::int32_t i : rows) {
+        e.add(i, j, i == j ? 8.0f : 1.0f + 0.1f * static_cast<float>(i));
+        if (c.twice && j == 2 && i == 3) e.add(i, j, 0.5f);
+      }
+    }
+    Analysis r[2];
+    for (int lists = 1; lists >= 0; --lists) {
+      vz::state::reset_all();
+      m_ma50flo::attempt_reuse = false;
+      ma48mod::lists_from_column_order = lists == 1;
+      r[lists] = run(e);
+    }
+    ma48mod::lists_from_column_order = true;
+    const std::int32_t rank = n - static_cast<std::int32_t>(c.empty.size());
+    EXPECT_EQ(r[1].info[9], rank);
+    EXPECT_EQ(r[1].info[0], rank < n ? -4 : c.twice ? 1 : 0);  // 1: a warning of the repeat
+    EXPECT_EQ(r[1].info, r[0].info);
+    EXPECT_EQ(r[1].keep, r[0].keep);
+    EXPECT_EQ(r[1].irn, r[0].irn);
+    EXPECT_EQ(r[1].jcn, r[0].jcn);
+    EXPECT_EQ(r[1].a, r[0].a);
+    if (rank == n) {
+      EXPECT_EQ(r[1].info[10], 1);
+      expect_consistent(e, r[1]);
+    }
+  }
+}
+
 TEST_F(CleanAnalysis, RandomMatricesGiveAConsistentBlockForm) {
   struct Case {
     std::int32_t n;
