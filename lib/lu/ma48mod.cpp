@@ -352,7 +352,7 @@ struct last_analysis {
   ovec irn_fin, jcn_fin, keep_perm;       // the final structure (before the warnings): IRN,
   rising_copy keep_ptr;                   // JCN, the permutations and the column starts
   // The assembly as the analysis did it:
-  zvec from;                              // for each position the assembly assigns, in position
+  ovec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
   ovec zero_diags;                        // the positions that start from 0.0 (the triangular
@@ -373,7 +373,8 @@ struct last_analysis {
   i32 placed_end = 0;
   bool placed_ready = false;              // the block form of the last call is in place for it
   float placed_above = 0.0f;              // with it, place_values's diagonals_above
-  zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
+  zvec lcp_work;                          // work vectors of the block analyses (n + 1)
+  pvec iq_work;                           // (each entry written before it is read)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
                                           // the next reuse writes over
 
@@ -561,8 +562,10 @@ struct analysis {
   // The row order (loc_col_perm) and the column order (iw_iq) the block analyses find, by
   // positions of the block form. A triangular block keeps both: loc_col_perm holds the identity
   // there, which the final structure reads for the rows of every block; iw_iq is read at the
-  // columns of the non-triangular blocks only, and is left as it is at the others.
-  zvec loc_col_perm, iw_iq;
+  // columns of the non-triangular blocks only, and is left as it is at the others (its storage
+  // is taken as it comes).
+  zvec loc_col_perm;
+  pvec iw_iq;
   block_plan plan;  // the blocks of the block form, when a whole analysis takes them
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
@@ -1120,9 +1123,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   graphgenbp::uvec().swap(rowcount);  // taken by the matching, or not needed
 
   pvec ib_iw = pwork(n);
-  iw_iq = work(n);
-  // The assembly, as the next call takes it (see last_analysis): for each position, the entry
-  // (0-based) whose value it takes, a zero diagonal the first entry added to it, 0 where none;
+  iw_iq = pwork(n);
+  // The assembly, as the next call takes it (see last_analysis): for each position it assigns,
+  // the entry (0-based) whose value it takes, a zero diagonal the first entry added to it, 0
+  // where none;
   // the zero diagonals, those that take an entry apart from those that take none; and the other
   // entries added to an earlier one, with the positions they go to, in the order of the
   // assembly. The positions are written in the order the assembly fills them, up from 1 and
@@ -1135,7 +1139,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // form's search would otherwise give back to the system; and the storage that search gives
   // back in turn serves the final rows later.
   if (keeping) copy_to(irn_given, in_irn + 1, static_cast<std::size_t>(ne));
-  zvec from;
+  ovec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
   std::size_t zero_first = 0;
@@ -1314,7 +1318,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     rest_added.clear();
     rest_to.clear();
     if (keeping) {
-      from = zvec(static_cast<std::size_t>(ne));
+      // The walk writes every position it assigns (a zero diagonal its 0 first), and nothing
+      // reads the others: the record is taken as it comes, its pages in at once.
+      from = ovec(static_cast<std::size_t>(ne));
       std::size_t ntri = 0;
       for (i32 jb = 1; jb <= nb; ++jb)
         if (KEEP(off.mblock + 3 * jb) < 0) ntri += static_cast<std::size_t>(KEEP(off.nblock + 3 * jb));
@@ -1373,6 +1379,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             }
             form[dd] = 0.0f;
             rows[dd] = j;
+            if (fa != nullptr) fa[dd] = 0;
             open = dd;
             ++dd;
           }
@@ -1713,7 +1720,7 @@ void reuse_last(analysis& an) {
   const bool kept_work = last.lcp_work.size() == static_cast<std::size_t>(n) + 1 &&
                          last.iq_work.size() == static_cast<std::size_t>(n) + 1;
   if (last.lcp_work.size() != static_cast<std::size_t>(n) + 1) last.lcp_work = work(n);
-  if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = work(n);
+  if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = pwork(n);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);
