@@ -785,9 +785,20 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
   // offd[j+1]+1 to offd[j] (its entries were placed downwards).
   {
     i32 o = nzd + 1;
+    // A row of a triangular block keeps its place (loc_col_perm holds the identity there): only
+    // the rows from the first non-triangular block's first to the last one's last are looked up.
+    i32 span_first = 1, span_last = 0;
+    for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+      const i32 j1 = plan.general[g + 1], j2 = j1 + plan.general[g + 2] - 1;
+      span_first = span_last < span_first ? j1 : std::min(span_first, j1);
+      span_last = std::max(span_last, j2);
+    }
+    const std::uint32_t span = span_last < span_first ? 0u : static_cast<std::uint32_t>(span_last - span_first) + 1u;
+    const i32* const row_place = loc_col_perm.data();
     const auto place_off = [&](i32 qfirst, i32 qlast) {
       for (i32 q = qfirst; q <= qlast; ++q) {
-        irn[o] = loc_col_perm[static_cast<std::size_t>(irn[ne + q])];
+        const i32 r = irn[ne + q];
+        irn[o] = static_cast<std::uint32_t>(r - span_first) < span ? row_place[r] : r;
         irn[ne + q] = o;
         ++o;
       }
