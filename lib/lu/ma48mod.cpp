@@ -795,15 +795,11 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
     }
     const std::uint32_t span = span_last < span_first ? 0u : static_cast<std::uint32_t>(span_last - span_first) + 1u;
     const i32* const row_place = loc_col_perm.data();
-    // With the assembly's record, the entry that position q took first is sent on to its new
-    // position here (the entry map below does the diagonal blocks' part).
-    i32* const entry_at = jcnv.data() - 1;  // entry_at[k] is JCN(k)
     const auto place_off = [&](i32 qfirst, i32 qlast) {
       for (i32 q = qfirst; q <= qlast; ++q) {
         const i32 r = irn[ne + q];
         irn[o] = static_cast<std::uint32_t>(r - span_first) < span ? row_place[r] : r;
         irn[ne + q] = o;
-        if (from != nullptr) entry_at[from[q - 1] + 1] = o;
         ++o;
       }
     };
@@ -843,8 +839,7 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
   }
   // Entry map. With the entry that each position took first (from[p - 1] for position p) and
   // the entries added to an earlier one (`added`), the entries of the positions that move are
-  // sent on where those went: a triangular block's positions keep their numbers, and those off
-  // the diagonal blocks have been sent on above.
+  // sent on where those went: a triangular block's positions keep their numbers.
   i32* const jcn = jcnv.data() - 1;
   const i32* const behind = irnv.data() + ne - 1;  // behind[p] is IRN(NE+p)
   if (from != nullptr) {
@@ -855,6 +850,7 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
       const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
       send_on(dia[j1], dia[j1 + nc]);
     }
+    send_on(t + 1, ne + 1);
     for (const i32 e : *added) jcn[e] = behind[jcn[e]];
     return;
   }
