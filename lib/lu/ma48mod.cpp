@@ -352,7 +352,7 @@ struct last_analysis {
   ovec irn_fin, jcn_fin, keep_perm;       // the final structure (before the warnings): IRN,
   rising_copy keep_ptr;                   // JCN, the permutations and the column starts
   // The assembly as the analysis did it:
-  zvec from;                              // for each position the assembly assigns, in position
+  ovec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
   i32 low_end = 0, high_start = 0;        // those positions: 1 .. low_end, high_start .. NE
   ovec zero_diags;                        // the positions that start from 0.0 (the triangular
@@ -373,7 +373,8 @@ struct last_analysis {
   i32 placed_end = 0;
   bool placed_ready = false;              // the block form of the last call is in place for it
   float placed_above = 0.0f;              // with it, place_values's diagonals_above
-  zvec lcp_work, iq_work;                 // work vectors of the block analyses (n + 1)
+  zvec lcp_work;                          // work vectors of the block analyses (n + 1)
+  pvec iq_work;                           // (each entry written before it is read)
   std::vector<block_result> spare;        // the block results of the last reuse, whose storage
                                           // the next reuse writes over
 
@@ -561,8 +562,10 @@ struct analysis {
   // The row order (loc_col_perm) and the column order (iw_iq) the block analyses find, by
   // positions of the block form. A triangular block keeps both: loc_col_perm holds the identity
   // there, which the final structure reads for the rows of every block; iw_iq is read at the
-  // columns of the non-triangular blocks only, and is left as it is at the others.
-  zvec loc_col_perm, iw_iq;
+  // columns of the non-triangular blocks only, and is left as it is at the others (its storage
+  // is taken as it comes).
+  zvec loc_col_perm;
+  pvec iw_iq;
   block_plan plan;  // the blocks of the block form, when a whole analysis takes them
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
@@ -782,9 +785,20 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
   // offd[j+1]+1 to offd[j] (its entries were placed downwards).
   {
     i32 o = nzd + 1;
+    // A row of a triangular block keeps its place (loc_col_perm holds the identity there): only
+    // the rows from the first non-triangular block's first to the last one's last are looked up.
+    i32 span_first = 1, span_last = 0;
+    for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+      const i32 j1 = plan.general[g + 1], j2 = j1 + plan.general[g + 2] - 1;
+      span_first = span_last < span_first ? j1 : std::min(span_first, j1);
+      span_last = std::max(span_last, j2);
+    }
+    const std::uint32_t span = span_last < span_first ? 0u : static_cast<std::uint32_t>(span_last - span_first) + 1u;
+    const i32* const row_place = loc_col_perm.data();
     const auto place_off = [&](i32 qfirst, i32 qlast) {
       for (i32 q = qfirst; q <= qlast; ++q) {
-        irn[o] = loc_col_perm[static_cast<std::size_t>(irn[ne + q])];
+        const i32 r = irn[ne + q];
+        irn[o] = static_cast<std::uint32_t>(r - span_first) < span ? row_place[r] : r;
         irn[ne + q] = o;
         ++o;
       }
@@ -1134,9 +1148,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   graphgenbp::uvec().swap(rowcount);  // taken by the matching, or not needed
 
   pvec ib_iw = pwork(n);
-  iw_iq = work(n);
-  // The assembly, as the next call takes it (see last_analysis): for each position, the entry
-  // (0-based) whose value it takes, a zero diagonal the first entry added to it, 0 where none;
+  iw_iq = pwork(n);
+  // The assembly, as the next call takes it (see last_analysis): for each position it assigns,
+  // the entry (0-based) whose value it takes, a zero diagonal the first entry added to it, 0
+  // where none;
   // the zero diagonals, those that take an entry apart from those that take none; and the other
   // entries added to an earlier one, with the positions they go to, in the order of the
   // assembly. The positions are written in the order the assembly fills them, up from 1 and
@@ -1149,7 +1164,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // form's search would otherwise give back to the system; and the storage that search gives
   // back in turn serves the final rows later.
   if (keeping) copy_to(irn_given, in_irn + 1, static_cast<std::size_t>(ne));
-  zvec from;
+  ovec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
   std::size_t zero_first = 0;
@@ -1328,7 +1343,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     rest_added.clear();
     rest_to.clear();
     if (keeping) {
-      from = zvec(static_cast<std::size_t>(ne));
+      // The walk writes every position it assigns (a zero diagonal its 0 first), and nothing
+      // reads the others: the record is taken as it comes, its pages in at once.
+      from = ovec(static_cast<std::size_t>(ne));
       std::size_t ntri = 0;
       for (i32 jb = 1; jb <= nb; ++jb)
         if (KEEP(off.mblock + 3 * jb) < 0) ntri += static_cast<std::size_t>(KEEP(off.nblock + 3 * jb));
@@ -1387,6 +1404,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
             }
             form[dd] = 0.0f;
             rows[dd] = j;
+            if (fa != nullptr) fa[dd] = 0;
             open = dd;
             ++dd;
           }
@@ -1727,7 +1745,7 @@ void reuse_last(analysis& an) {
   const bool kept_work = last.lcp_work.size() == static_cast<std::size_t>(n) + 1 &&
                          last.iq_work.size() == static_cast<std::size_t>(n) + 1;
   if (last.lcp_work.size() != static_cast<std::size_t>(n) + 1) last.lcp_work = work(n);
-  if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = work(n);
+  if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = pwork(n);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
   an.results.swap(last.spare);

@@ -963,6 +963,48 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
   EXPECT_GT(broken, 0);
 }
 
+// A matching taken again on a pattern that has lost one of its matched entries and gives another
+// one twice (whose second goes to the first's place, which leaves the place the lost one needs):
+// the column that lost it keeps its place on the diagonal of a triangular block, which takes no
+// entry and holds 0.0. The next call on that pattern, which copies the block form, gives what
+// building it gives, whether the entry lost is in a triangular column before the block of four,
+// after it, or in the first or last column.
+TEST_F(ReuseShortcuts, DiagonalThatTakesNoEntryIsCopiedAsItIsBuilt) {
+  const coo_matrix a = bidiagonal_with_block(64, 30, 4);
+  for (const std::int32_t lost : {1, 12, 50, 64}) {
+    SCOPED_TRACE("diagonal of column " + std::to_string(lost) + " lost");
+    coo_matrix b;
+    b.nrows = a.nrows, b.ncols = a.ncols;
+    for (std::size_t k = 0; k < a.row.size(); ++k) {
+      if (a.row[k] == lost && a.col[k] == lost) continue;
+      b.row.push_back(a.row[k]);
+      b.col.push_back(a.col[k]);
+      b.val.push_back(a.val[k]);
+      if (a.row[k] == 6 && a.col[k] == 5) {
+        b.row.push_back(6);
+        b.col.push_back(5);
+        b.val.push_back(0.5);
+      }
+    }
+    ASSERT_EQ(b.nnz(), a.nnz());
+    std::vector<outcome> runs[2];  // the block form copied where it may be; always built
+    for (int built = 0; built < 2; ++built) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = built == 0;
+      open_lu first(a), later(b);
+      m_ma50flo::attempt_reuse = false;
+      runs[built].push_back(step(first, a, a.val));
+      runs[built].push_back(step(later, b, scattered(b.val, 1e-3, 2463534242u)));
+      runs[built].push_back(step(later, b, scattered(b.val, 2e-3, 3141592653u)));
+      // The second call took the first one's matching, which the pattern no longer holds.
+      EXPECT_NE(runs[built][1].messages.find(" Reusing permutations for zero free diagonal"), std::string::npos);
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t k = 0; k < runs[0].size(); ++k) EXPECT_EQ(runs[0][k], runs[1][k]) << "call " << k + 1;
+  }
+  ma48mod::copy_unchanged_form = true;
+}
+
 // The matching kept for the next call is compared with the one a caller may have written over
 // since the last call. A change of the step from one row's column to the next's only (every
 // later column moved by the same amount, which is no permutation: the next call makes a
