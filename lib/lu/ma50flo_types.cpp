@@ -40,7 +40,7 @@ void grow_column(ivec_p& col, rvec_p& values, std::int32_t c) {
   col.ivec = nb->ivec;
   values.block = nr;
   values.rvec = nr->rvec;
-  col.ipow = c;
+  col.ipow = static_cast<std::int8_t>(c);
 }
 
 // Drops the stale entries of the main list; the augment list moves down behind what is kept.
@@ -156,7 +156,7 @@ void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
   std::copy(fill, fill + nfill, col.ivec + at);
   std::copy(fill_val, fill_val + nfill, values.rvec + at);
   col.vec_len_aug = col.nelement_aug;
-  col.ipow2 = mem_pool::size_class(col.vec_len_aug);
+  col.ipow2 = static_cast<std::int8_t>(mem_pool::size_class(col.vec_len_aug));
   if (col.nelement_aug > 20) fold_augment(col, values);
 }
 
@@ -198,7 +198,7 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
   mem_pool::return_block(row.block, row.ipow);
   row.block = nb;
   row.ivec = nb->ivec;
-  row.ipow = c;
+  row.ipow = static_cast<std::int8_t>(c);
   row.vec_len = row.nelement;
   if (k != row.nelement)
     termination::error_stop("RESIZE_ROW_VEC", "E-BAD", termination::prog_err_id);

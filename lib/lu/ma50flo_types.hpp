@@ -23,22 +23,25 @@ namespace ma50flo_types {
 // by ascending rows) is found when the search needs it, and nothing is merged in order while the
 // elimination runs. Removal is lazy: an entry whose row is used stays stored (stale) until its
 // list is compacted.
+// The small fields share one word, so that a header takes 40 bytes: the search and the
+// updates read the headers of a block's rows and columns in no order, a cache line for each.
 struct ivec_p {
   std::int32_t nelement = 0;        // live entries (column: main and augment together)
   std::int32_t nscreened_rows = 0;  // rows: entries in columns set aside as dense
   std::int32_t nelement_aug = 0;    // columns: live entries of the augment list
   std::int32_t vec_len = 0;         // stored entries of the main list
   std::int32_t vec_len_aug = 0;     // stored entries of the augment list
-  std::int32_t ipow = 0;            // size class of the slice
-  std::int32_t ipow2 = -1;          // columns: size class of the augment list's length, -1 when
+  std::int8_t ipow = 0;             // size class of the slice (1 .. mem_pool::nclass)
+  std::int8_t ipow2 = -1;           // columns: size class of the augment list's length, -1 when
                                     // the column has no augment list
+  bool ordered = false;             // columns: the main list is in ascending row order
   mem_pool::block* block = nullptr;
   std::int32_t* ivec = nullptr;
-  bool ordered = false;             // columns: the main list is in ascending row order
   bool has_aug() const { return ipow2 != -1; }
   std::int32_t* ivec_aug() const { return ivec + vec_len; }
   std::int32_t stored() const { return vec_len + vec_len_aug; }
 };
+static_assert(sizeof(void*) != 8 || sizeof(ivec_p) == 40);
 
 // The values of one column, aligned with its ivec_p (the augment list's behind the main list's).
 struct rvec_p {
