@@ -426,12 +426,12 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
   tidy_bucket(elems, list);
 }
 
-void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked) {
-  // Never shrunk: the buckets past nb keep their storage for a larger block later.
-  if (buckets.size() < nb) buckets.resize(nb);
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t from, std::size_t to, bool linked) {
+  // Never shrunk: the buckets past `to` keep their storage for a larger block later.
+  if (buckets.size() < to) buckets.resize(to);
   ilinked_list_p* const bk = buckets.data();
 #pragma GCC unroll 4
-  for (std::size_t k = 0; k < nb; ++k) {
+  for (std::size_t k = from; k < to; ++k) {
     ilinked_list_p& b = bk[k];
     b.first_col = b.last_col = 0;
     b.minc = 0;
@@ -439,14 +439,19 @@ void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool li
     b.linked = linked;
   }
   if (linked) return;
-  for (std::size_t k = 0; k < nb; ++k)
+  for (std::size_t k = from; k < to; ++k)
     bk[k].head = bk[k].tail = static_cast<std::int32_t>(bk[k].slots.size() / 2);
 }
 
-void release_slots(std::vector<ilinked_list_p>& buckets) {
-  for (ilinked_list_p& b : buckets) {
-    std::vector<bucket_slot>().swap(b.slots);
-    b.head = b.tail = 0;
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked) {
+  clear_buckets(buckets, 0, nb, linked);
+}
+
+void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
+  const std::size_t end = std::min(nb, buckets.size());
+  for (std::size_t k = 0; k < end; ++k) {
+    std::vector<bucket_slot>().swap(buckets[k].slots);
+    buckets[k].head = buckets[k].tail = 0;
   }
   std::vector<bucket_slot>().swap(spare_slots);
   std::vector<bucket_slot>().swap(spare_run_slots);

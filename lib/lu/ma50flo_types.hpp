@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -215,9 +216,11 @@ inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, i
 // grows to nb buckets when it holds fewer (storage is kept, the buckets past nb are left as
 // they are).
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked = false);
-// Gives back the storage of the buckets' slot arrays and of the spare slots behind their moves,
-// which a block in the linked layout does not use.
-void release_slots(std::vector<ilinked_list_p>& buckets);
+// The same for buckets from .. to - 1 (the set grows to `to` buckets when it holds fewer).
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t from, std::size_t to, bool linked);
+// Gives back the storage of the slot arrays of the first nb buckets (all by default) and of the
+// spare slots behind their moves, which a block in the linked layout does not use.
+void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb = SIZE_MAX);
 // Drops the empty slots of a bucket once they outnumber its columns (slot arrays).
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
 
