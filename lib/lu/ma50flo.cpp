@@ -29,6 +29,10 @@ struct elimination {
   std::vector<ilinked_list> celement_v;
   std::vector<ilinked_list_p> col_chains;  // buckets 0 .. nbuckets - 1 in use
   std::int32_t nbuckets = 0;
+  // Buckets 0 .. nready - 1 have been emptied for this pass (at least bucket 0); the others
+  // hold no column, and are emptied when the first column enters one of them. col_chains has
+  // room for nbuckets, so that the buckets stay in place.
+  std::int32_t nready = 0;
   std::vector<float> fill_vec;
   std::int32_t ncol_dense = 0;
   std::int32_t nrow_dense = 0;
@@ -49,15 +53,25 @@ struct elimination {
   rvec_p& val(std::int32_t j) { return mp.vals[static_cast<std::size_t>(j)]; }
   ivec_p& row(std::int32_t i) { return mp.row_col_map[static_cast<std::size_t>(i)]; }
   ilinked_list_p& bucket(std::int32_t k) { return col_chains[static_cast<std::size_t>(k)]; }
+  // Buckets 0 .. k emptied for this pass: a bucket past the last emptied one, and those up to
+  // twice as far (nbuckets at most).
+  void ready_buckets(std::int32_t k) {
+    if (k < nready) return;
+    const std::int32_t to = std::min(nbuckets, std::max(k + 1, 2 * nready));
+    ma50flo_types::clear_buckets(col_chains, static_cast<std::size_t>(nready), static_cast<std::size_t>(to), linked);
+    nready = to;
+  }
   // Puts column j at the front of the bucket of its live entry count.
   void add_to_bucket(std::int32_t j) {
     const std::int32_t k = col(j).nelement;
+    ready_buckets(k);
     ma50flo_types::ll_add_element(celement_v, j, bucket(k));
     low_bucket = std::min(low_bucket, k);
     high_bucket = std::max(high_bucket, k);
   }
   void add_to_linked_bucket(std::int32_t j) {
     const std::int32_t k = col(j).nelement;
+    ready_buckets(k);
     ma50flo_types::linked_add_element(celement_v, j, bucket(k));
     low_bucket = std::min(low_bucket, k);
     high_bucket = std::max(high_bucket, k);
@@ -110,7 +124,12 @@ void set_up(elimination& el, std::int32_t ne, const std::int32_t* irn, const std
   el.linked = n <= ma50flo_types::linked_block_columns;
   if (el.plain) ma50flo_methods::size_short_col_work(m);
   el.nbuckets = std::max(m, n) + 1;
-  ma50flo_types::clear_buckets(el.col_chains, static_cast<std::size_t>(el.nbuckets), el.linked);
+  // Only the buckets that columns enter are emptied (in ready_buckets): most of a large
+  // block's buckets never hold a column.
+  if (el.col_chains.capacity() < static_cast<std::size_t>(el.nbuckets))
+    el.col_chains.reserve(static_cast<std::size_t>(el.nbuckets));
+  el.nready = 0;
+  el.ready_buckets(0);
   used_row.assign(static_cast<std::size_t>(m) + 1, 0);
   used_col.assign(static_cast<std::size_t>(n) + 1, 0);
   el.low_bucket = el.nbuckets;
@@ -124,7 +143,7 @@ void tear_down(elimination& el) {
   mem_pool::destroy_pools();
   // The slot arrays of a large block are not kept for the next one: they would stay through
   // the factorisation and the solve that follow.
-  if (!el.linked) ma50flo_types::release_slots(el.col_chains);
+  if (!el.linked) ma50flo_types::release_slots(el.col_chains, static_cast<std::size_t>(el.nready));
   std::swap(el.mp, kept.mp);
   std::swap(el.celement_v, kept.celement_v);
   std::swap(el.col_chains, kept.col_chains);
@@ -286,9 +305,12 @@ void find_best_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t&
   s.cpiv = static_cast<float>(el.n) * static_cast<float>(el.m);
   const std::int32_t top = std::min<std::int32_t>(el.m, el.nbuckets - 1);
   // Only the buckets from the lowest to the highest nonempty one are visited: past the
-  // highest, the walk would only test its end.
+  // highest, the walk would only test its end. The buckets past the emptied ones hold no
+  // column (the highest nonempty one is among the emptied ones).
+  const std::int32_t top_ready = std::min(top, el.nready - 1);
   std::int32_t len0 = std::min(el.low_bucket, top + 1);
-  while (len0 <= top && el.bucket(len0).len_list == 0) ++len0;
+  while (len0 <= top_ready && el.bucket(len0).len_list == 0) ++len0;
+  if (len0 > top_ready) len0 = top + 1;
   el.low_bucket = len0;
   std::int32_t last = std::min(el.high_bucket, top);
   while (last >= len0 && el.bucket(last).len_list == 0) --last;
@@ -317,7 +339,7 @@ void find_best_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t&
 // A search that found nothing: the first column of the lowest nonempty bucket is compacted
 // and its best live entry taken (or it is singular). Returns false when no column is left.
 bool fallback_pivot(elimination& el, float u, std::int32_t& ipiv, std::int32_t& jpiv) {
-  for (std::size_t k = 0; k < static_cast<std::size_t>(el.nbuckets); ++k) {
+  for (std::size_t k = 0; k < static_cast<std::size_t>(el.nready); ++k) {
     if (el.col_chains[k].len_list == 0) continue;
     const std::int32_t j = el.col_chains[k].list();
     ma50flo_types::merge_col_val_vec(el.col(j), el.val(j));

@@ -50,7 +50,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
   for (std::int32_t i = 1; i <= m; ++i) {
     const std::int32_t len = rstart[static_cast<std::size_t>(i) + 1];
     ivec_p& row = mp.row_col_map[static_cast<std::size_t>(i)];
-    row.ipow = mem_pool::size_class(len);
+    row.ipow = static_cast<std::int8_t>(mem_pool::size_class(len));
     mem_pool::get_block(row.block, row.ipow);
     row.ivec = row.block->ivec;
     row.nelement = len;
@@ -65,7 +65,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
     ivec_p& col = mp.col_row_map[static_cast<std::size_t>(j)];
     rvec_p& val = mp.vals[static_cast<std::size_t>(j)];
     const std::int32_t len = last - first + 1;
-    col.ipow = mem_pool::size_class(len);
+    col.ipow = static_cast<std::int8_t>(mem_pool::size_class(len));
     mem_pool::get_block(col.block, col.ipow);
     mem_pool::get_block_r(val.block, col.ipow);
     col.ivec = col.block->ivec;

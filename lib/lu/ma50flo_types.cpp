@@ -40,7 +40,7 @@ void grow_column(ivec_p& col, rvec_p& values, std::int32_t c) {
   col.ivec = nb->ivec;
   values.block = nr;
   values.rvec = nr->rvec;
-  col.ipow = c;
+  col.ipow = static_cast<std::int8_t>(c);
 }
 
 // Drops the stale entries of the main list; the augment list moves down behind what is kept.
@@ -156,7 +156,7 @@ void merge_col_val_fill(ivec_p& col, const std::int32_t* fill, rvec_p& values,
   std::copy(fill, fill + nfill, col.ivec + at);
   std::copy(fill_val, fill_val + nfill, values.rvec + at);
   col.vec_len_aug = col.nelement_aug;
-  col.ipow2 = mem_pool::size_class(col.vec_len_aug);
+  col.ipow2 = static_cast<std::int8_t>(mem_pool::size_class(col.vec_len_aug));
   if (col.nelement_aug > 20) fold_augment(col, values);
 }
 
@@ -198,7 +198,7 @@ void grow_row_vec(ivec_p& row, std::int32_t nadd) {
   mem_pool::return_block(row.block, row.ipow);
   row.block = nb;
   row.ivec = nb->ivec;
-  row.ipow = c;
+  row.ipow = static_cast<std::int8_t>(c);
   row.vec_len = row.nelement;
   if (k != row.nelement)
     termination::error_stop("RESIZE_ROW_VEC", "E-BAD", termination::prog_err_id);
@@ -426,12 +426,12 @@ void move_run_to_end(std::vector<ilinked_list>& elems, std::int32_t first, std::
   tidy_bucket(elems, list);
 }
 
-void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked) {
-  // Never shrunk: the buckets past nb keep their storage for a larger block later.
-  if (buckets.size() < nb) buckets.resize(nb);
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t from, std::size_t to, bool linked) {
+  // Never shrunk: the buckets past `to` keep their storage for a larger block later.
+  if (buckets.size() < to) buckets.resize(to);
   ilinked_list_p* const bk = buckets.data();
 #pragma GCC unroll 4
-  for (std::size_t k = 0; k < nb; ++k) {
+  for (std::size_t k = from; k < to; ++k) {
     ilinked_list_p& b = bk[k];
     b.first_col = b.last_col = 0;
     b.minc = 0;
@@ -439,14 +439,19 @@ void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool li
     b.linked = linked;
   }
   if (linked) return;
-  for (std::size_t k = 0; k < nb; ++k)
+  for (std::size_t k = from; k < to; ++k)
     bk[k].head = bk[k].tail = static_cast<std::int32_t>(bk[k].slots.size() / 2);
 }
 
-void release_slots(std::vector<ilinked_list_p>& buckets) {
-  for (ilinked_list_p& b : buckets) {
-    std::vector<bucket_slot>().swap(b.slots);
-    b.head = b.tail = 0;
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked) {
+  clear_buckets(buckets, 0, nb, linked);
+}
+
+void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
+  const std::size_t end = std::min(nb, buckets.size());
+  for (std::size_t k = 0; k < end; ++k) {
+    std::vector<bucket_slot>().swap(buckets[k].slots);
+    buckets[k].head = buckets[k].tail = 0;
   }
   std::vector<bucket_slot>().swap(spare_slots);
   std::vector<bucket_slot>().swap(spare_run_slots);

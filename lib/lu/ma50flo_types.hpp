@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,22 +24,25 @@ namespace ma50flo_types {
 // by ascending rows) is found when the search needs it, and nothing is merged in order while the
 // elimination runs. Removal is lazy: an entry whose row is used stays stored (stale) until its
 // list is compacted.
+// The small fields share one word, so that a header takes 40 bytes: the search and the
+// updates read the headers of a block's rows and columns in no order, a cache line for each.
 struct ivec_p {
   std::int32_t nelement = 0;        // live entries (column: main and augment together)
   std::int32_t nscreened_rows = 0;  // rows: entries in columns set aside as dense
   std::int32_t nelement_aug = 0;    // columns: live entries of the augment list
   std::int32_t vec_len = 0;         // stored entries of the main list
   std::int32_t vec_len_aug = 0;     // stored entries of the augment list
-  std::int32_t ipow = 0;            // size class of the slice
-  std::int32_t ipow2 = -1;          // columns: size class of the augment list's length, -1 when
+  std::int8_t ipow = 0;             // size class of the slice (1 .. mem_pool::nclass)
+  std::int8_t ipow2 = -1;           // columns: size class of the augment list's length, -1 when
                                     // the column has no augment list
+  bool ordered = false;             // columns: the main list is in ascending row order
   mem_pool::block* block = nullptr;
   std::int32_t* ivec = nullptr;
-  bool ordered = false;             // columns: the main list is in ascending row order
   bool has_aug() const { return ipow2 != -1; }
   std::int32_t* ivec_aug() const { return ivec + vec_len; }
   std::int32_t stored() const { return vec_len + vec_len_aug; }
 };
+static_assert(sizeof(void*) != 8 || sizeof(ivec_p) == 40);
 
 // The values of one column, aligned with its ivec_p (the augment list's behind the main list's).
 struct rvec_p {
@@ -212,9 +216,11 @@ inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, i
 // grows to nb buckets when it holds fewer (storage is kept, the buckets past nb are left as
 // they are).
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked = false);
-// Gives back the storage of the buckets' slot arrays and of the spare slots behind their moves,
-// which a block in the linked layout does not use.
-void release_slots(std::vector<ilinked_list_p>& buckets);
+// The same for buckets from .. to - 1 (the set grows to `to` buckets when it holds fewer).
+void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t from, std::size_t to, bool linked);
+// Gives back the storage of the slot arrays of the first nb buckets (all by default) and of the
+// spare slots behind their moves, which a block in the linked layout does not use.
+void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb = SIZE_MAX);
 // Drops the empty slots of a bucket once they outnumber its columns (slot arrays).
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
 

@@ -652,5 +652,42 @@ TEST_F(PivotOrder, ColumnsTakenAsideBySlotSearchesFollowTheRules) {
   ma50flo_types::plain_block_columns = saved_plain;
 }
 
+// The buckets of a large block are emptied only as columns enter them, up to the highest count
+// met; the storage of the buckets stays from one block to the next. A block whose columns, by
+// fill-in, climb into buckets that an earlier block left full (of its own columns, slots and
+// layout) must still be ordered as the rules order it: blocks of long columns (counts of 40 and
+// more) and blocks of short columns whose fill climbs, in each layout, one after another in both
+// orders and after a block of the other layout.
+TEST_F(PivotOrder, BucketsLeftFullByAnEarlierBlockAreEmptiedForTheNext) {
+  vz::lutool::econ_shape shape;
+  shape.order = 2000;
+  const block blocks[] = {random_block(900, 60, 31), random_block(600, 1, 32), block_of(vz::lutool::econ_matrix(shape)),
+                          random_block(1500, 3, 33), random_block(300, 45, 34), random_block(800, 2, 35)};
+  const controls c{};
+  constexpr i32 all = 2147483647;
+  const i32 saved_linked = ma50flo_types::linked_block_columns;
+  const i32 saved_plain = ma50flo_types::plain_block_columns;
+  // Each block's order under the rules, taken once.
+  std::vector<order> ref;
+  for (const block& b : blocks) ref.push_back(plain_analysis(b, c).run());
+  for (const i32 linked_columns : {0, all, 1000}) {
+    ma50flo_types::linked_block_columns = linked_columns;
+    for (const i32 plain_columns : {all, 0}) {
+      ma50flo_types::plain_block_columns = plain_columns;
+      for (const bool backwards : {false, true}) {
+        for (std::size_t q = 0; q < std::size(blocks); ++q) {
+          const std::size_t k = backwards ? std::size(blocks) - 1 - q : q;
+          SCOPED_TRACE("linked up to " + std::to_string(linked_columns) + " columns, " +
+                       (plain_columns == 0 ? "one-pass" : "simple") + " update, block " + std::to_string(k) +
+                       (backwards ? " (last to first)" : ""));
+          expect_same(library(blocks[k], c), ref[k]);
+        }
+      }
+    }
+  }
+  ma50flo_types::linked_block_columns = saved_linked;
+  ma50flo_types::plain_block_columns = saved_plain;
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
