@@ -587,7 +587,10 @@ TEST_F(OutputFiles, FilesOfTheRunAreMadeInTheFolderItHoldsWhileThatFolderMoves) 
   const auto allowed = [](std::int32_t s) { return s == io::ios_ok || s == io::ios_folder_moved; };
   int made = 0, refused = 0;
   std::vector<std::string> failures;
-  for (int k = 0; k < 4000 && failures.size() < 5; ++k) {
+  // At least 4000 steps, and on until the swapper has had its turns: on a loaded machine, or
+  // with both threads on one core, the steps can outrun it for a long while (a bound on the
+  // steps keeps a swapper that never runs from hanging the test; the counts below then fail).
+  for (int k = 0; (k < 4000 || swaps.load() <= 10 || refused == 0) && k < 400000 && failures.size() < 5; ++k) {
     steps.fetch_add(1);
     // A work file claimed at its name, written and removed.
     io::open_spec claim = text("sub/work.tmp", io::status_t::new_file);
