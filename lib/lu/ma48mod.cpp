@@ -787,11 +787,10 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
     i32 o = nzd + 1;
     // A row of a triangular block keeps its place (loc_col_perm holds the identity there): only
     // the rows from the first non-triangular block's first to the last one's last are looked up.
-    i32 span_first = 1, span_last = 0;
+    i32 span_first = n + 1, span_last = 0;
     for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
-      const i32 j1 = plan.general[g + 1], j2 = j1 + plan.general[g + 2] - 1;
-      span_first = span_last < span_first ? j1 : std::min(span_first, j1);
-      span_last = std::max(span_last, j2);
+      span_first = std::min(span_first, plan.general[g + 1]);
+      span_last = std::max(span_last, plan.general[g + 1] + plan.general[g + 2] - 1);
     }
     const std::uint32_t span = span_last < span_first ? 0u : static_cast<std::uint32_t>(span_last - span_first) + 1u;
     const i32* const row_place = loc_col_perm.data();

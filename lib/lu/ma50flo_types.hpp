@@ -218,9 +218,9 @@ inline std::int32_t& minc_of(std::vector<ilinked_list>& elems, std::int32_t e, i
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool linked = false);
 // The same for buckets from .. to - 1 (the set grows to `to` buckets when it holds fewer).
 void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t from, std::size_t to, bool linked);
-// Gives back the storage of the slot arrays of the first nb buckets (all by default) and of the
-// spare slots behind their moves, which a block in the linked layout does not use.
-void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb = SIZE_MAX);
+// Gives back the storage of the slot arrays of the first nb buckets and of the spare slots
+// behind their moves, which a block in the linked layout does not use.
+void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb);
 // Drops the empty slots of a bucket once they outnumber its columns (slot arrays).
 void tidy_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list);
 
