@@ -185,7 +185,7 @@ place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t s
   return {static_cast<std::int32_t>(lo), ptr[lo], reads};
 }
 
-void karpsipserinits(graph& g, fvec& mate, flags& flag) {
+void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
   std::int32_t* const state = g.row_state;
@@ -195,13 +195,12 @@ void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   // from: the count of rows matched and the rows left free that have an entry. A row's state is
   // final once the pass has passed it: a walk leaves a taken row as it is, and an open row of
   // degree 0 is in no list that is still to be walked (an open row's exclusive or is then 0).
-  // The matching's storage is taken in at once, and every entry written: the rows' in this
-  // pass, the columns' cleared before it; a page at a time at the first write costs this pass
-  // more than all its work.
-  mate = fvec(static_cast<std::size_t>(g.n) + 1);
+  // The rows' side of the matching is taken in at once, and every entry written in this pass
+  // (a page at a time at the first write costs this pass more than all its work); the columns'
+  // side, the caller's and zero already, gets only the columns matched.
+  mate = fvec(static_cast<std::size_t>(nr) + 1);
   std::int32_t* const m = mate.data();
   m[0] = 0;
-  std::fill(m + nr + 1, m + 2 * static_cast<std::size_t>(nr) + 1, 0);
   const std::int32_t* const st = state;
   std::int32_t matched = 0;
   g.unmatched_rows.clear();
@@ -210,7 +209,7 @@ void karpsipserinits(graph& g, fvec& mate, flags& flag) {
     const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
     if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
       m[u] = nr + c;
-      m[nr + c] = u;
+      col_mate[c] = u;
       ++matched;
     } else {
       m[u] = 0;
@@ -224,7 +223,7 @@ void karpsipserinits(graph& g, fvec& mate, flags& flag) {
   give_back(g.degree1_rows);
 }
 
-void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
+void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows) {
   // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
   // frontier, and how many columns of a row's list they fetch.
   constexpr std::int32_t fetch_far = 48, fetch_mid = 24, fetch_near = 8;
@@ -291,7 +290,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
           column.join(col(v), r, u);
-          const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+          const std::int32_t mv = col_mate[col(v)];
           if (mv == 0) {
             leaf[static_cast<std::size_t>(r)] = v;
           } else {
@@ -307,7 +306,6 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
         const std::int32_t* const front = qf.data();
         std::int32_t* const root_p = root;
         std::int32_t* const leaf_p = leaf.data();
-        std::int32_t* const mate_p = mate.data();
         std::int32_t* const next_p = qfnext.data();
         const std::int32_t* const icn = g.icn;
         // The rows the far step passes over at the frontier's start have their tree and list
@@ -329,7 +327,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
             for (std::int64_t k = b; k < e; ++k) {
               const std::int32_t c = icn[k];
               vz::prefetch(column.s + 2 * static_cast<std::size_t>(c));
-              vz::prefetch(mate_p + nr + c);
+              vz::prefetch(col_mate + c);
             }
           }
           const std::int32_t u = front[q];
@@ -339,7 +337,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
             const std::int32_t c = icn[p];
             if (column.root(static_cast<std::size_t>(c)) != 0) continue;
             column.join(static_cast<std::size_t>(c), r, u);
-            const std::int32_t mv = mate_p[nr + c];
+            const std::int32_t mv = col_mate[c];
             if (mv == 0) {
               leaf_p[r] = nr + c;
               break;
@@ -364,7 +362,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
       while (v != 0) {
         const std::int32_t p = column.parent(col(v));
         const std::int32_t w = mate[static_cast<std::size_t>(p)];
-        mate[static_cast<std::size_t>(v)] = p;
+        col_mate[col(v)] = p;
         mate[static_cast<std::size_t>(p)] = v;
         v = w;
       }
@@ -403,7 +401,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows) {
         if (u == 0) continue;
         const std::int32_t ru = root[static_cast<std::size_t>(u)];
         column.join(col(v), ru, u);
-        const std::int32_t mv = mate[static_cast<std::size_t>(v)];
+        const std::int32_t mv = col_mate[col(v)];
         if (mv != 0) {
           root[static_cast<std::size_t>(mv)] = ru;
           qf[static_cast<std::size_t>(qfsize++)] = mv;

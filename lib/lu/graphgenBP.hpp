@@ -112,21 +112,23 @@ struct place_found {
 // Slots and pointers read by column_of_place in the matchings run so far (findmates').
 std::uint64_t place_reads();
 
-// Karp-Sipser: mate over vertices 1..2N (0 unmatched); flag is work over the columns (one bit
+// Karp-Sipser: mate over the rows 1..N (row u's column vertex N + c, 0 unmatched), col_mate
+// over the columns (col_mate[c] the row matched to column c, for c = 1..N: zero on entry, only
+// the columns matched are written); flag is work over the columns (one bit
 // each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
 // cache), of which it sets those of the columns it matched (a row's state is kept with its degree). Its own work, and the
 // graph's degree1_rows, are given back before it returns.
-void karpsipserinits(graph& g, fvec& mate, flags& flag);
+void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
 // state(2u+1) the exclusive or of the places in the columns' lists of the entries that count
 // names while u is open, the column it was matched with (0 for none) once it is taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
-// Extends the initial matching to a maximum matching mate, in place (mate comes in as the
-// initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
-// them); matched_rows = rows matched. Its record of each column, and each row's tree, are kept
+// Extends the initial matching to a maximum matching (mate, col_mate), in place (it comes in as
+// the initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
+// them; a column left unmatched keeps its 0); matched_rows = rows matched. Its record of each column, and each row's tree, are kept
 // in the graph's row_state slots, which Karp-Sipser no longer needs.
-void ms_bfs_graft(graph& g, fvec& mate, std::int32_t& matched_rows);
+void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).
 void release_work();

@@ -1119,12 +1119,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   auto pattern = vz::section(irnv, ne + 1, la - ne);
 
   // Zero for each column until the matching gives it a row (it writes only the columns it
-  // matches).
+  // matches); on the made graph the matching is made in it.
   loc_col_perm = work(n);
   auto matching = [&](i32& ndiag) {
     if (graph_made) {
       graph_made = false;
-      mc21_methods::mc21a_interface(std::move(made_graph), vz::view_of(loc_col_perm.data() + 1, n), ndiag);
+      mc21_methods::mc21a_into_zeroed(std::move(made_graph), vz::view_of(loc_col_perm.data() + 1, n), ndiag);
     } else {
       mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
                                     vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);

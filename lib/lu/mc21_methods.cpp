@@ -170,26 +170,30 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
   return true;
 }
 
-// The matching proper on a graph made already: the graph and its work are given back before
-// the result is written out.
-void match_on(graphgenbp::graph&& given, vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
-  const std::int32_t n = given.nrows;
+// The matching proper on a graph made already, into COL_MATE (1-based: col_mate[c] for column
+// c, zero on entry; only the columns matched are written): the graph and its work are given
+// back before it returns.
+void match_on(graphgenbp::graph&& given, std::int32_t* col_mate, std::int32_t& numnz) {
   graphgenbp::fvec mateo;
   {
     graphgenbp::graph g = std::move(given);
     graphgenbp::flags flag;
-    graphgenbp::karpsipserinits(g, mateo, flag);
+    graphgenbp::karpsipserinits(g, mateo, col_mate, flag);
     graphgenbp::flags().swap(flag);
-    graphgenbp::ms_bfs_graft(g, mateo, numnz);
+    graphgenbp::ms_bfs_graft(g, mateo, col_mate, numnz);
   }
   graphgenbp::release_work();
-  // The matching holds each pair from both sides (Karp-Sipser and every augmenting path write
-  // the two together): the columns' side gives the result in the columns' order, one pass in
-  // step instead of a store to a scattered place for every row.
+}
+
+// The same into IPERM as it is: the matching is made in zeroed work of its own and only the
+// columns it matched are written to IPERM, in the columns' order.
+void match_into(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
+  const std::int32_t n = g.nrows;
+  graphgenbp::ivec by_column(static_cast<std::size_t>(n) + 1);
+  match_on(std::move(g), by_column.data(), numnz);
   std::int32_t* const perm = iperm.data();
-  const std::int32_t* const by_column = mateo.data() + n;
   for (std::int32_t c = 1; c <= n; ++c) {
-    const std::int32_t j = by_column[c];
+    const std::int32_t j = by_column[static_cast<std::size_t>(c)];
     if (j != 0) perm[c - 1] = j;
   }
 }
@@ -222,7 +226,7 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
     graph_from_data(g, n, icn.data(), licn, ip.data(), std::move(*counts));
   else
     graph_from_data(g, n, icn.data(), licn, ip.data());
-  match_on(std::move(g), iperm, numnz);
+  match_into(std::move(g), iperm, numnz);
 }
 
 void mc21a_interface(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
@@ -232,7 +236,19 @@ void mc21a_interface(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::
     return;
   }
   VZ_CHECK(iperm.size() >= g.nrows, "mc21a_interface: array shorter than the pattern");
-  match_on(std::move(g), iperm, numnz);
+  match_into(std::move(g), iperm, numnz);
+}
+
+void mc21a_into_zeroed(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32_t& numnz) {
+  numnz = 0;
+  if (g.nrows <= 0) {
+    free_graph(g);
+    return;
+  }
+  VZ_CHECK(iperm.size() >= g.nrows, "mc21a_into_zeroed: array shorter than the pattern");
+  VZ_CHECK(std::all_of(iperm.data(), iperm.data() + g.nrows, [](std::int32_t r) { return r == 0; }),
+           "mc21a_into_zeroed: IPERM not zero");
+  match_on(std::move(g), iperm.data() - 1, numnz);
 }
 
 }  // namespace mc21_methods

@@ -21,6 +21,9 @@ void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t l
 // The same on a graph made already (graph_from_data or graph_from_columns), which it takes over:
 // columns and rows as the graph has them.
 void mc21a_interface(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32_t& numnz);
+// The same where IPERM(1..N) is all zero on entry: the matching is made in IPERM itself (no work
+// of its own for the columns' side, no copy out), with the same result.
+void mc21a_into_zeroed(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32_t& numnz);
 
 void int_prefixsum(std::vector<std::int64_t>& v);
 void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,

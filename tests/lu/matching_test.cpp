@@ -193,6 +193,19 @@ std::vector<std::int32_t> initial_matching_by_rule(const std::vector<std::vector
   return mate;
 }
 
+// Karp-Sipser on graph G, its two sides joined as initial_matching_by_rule gives them: rows
+// 1..N, then columns N+1..2N (the columns' side in a zeroed vector of the test's own).
+std::vector<std::int32_t> initial_matching(graphgenbp::graph& g) {
+  const std::int32_t n = g.nrows;
+  graphgenbp::fvec mate;
+  graphgenbp::flags flag;
+  std::vector<std::int32_t> col_mate(static_cast<std::size_t>(n) + 1, 0);
+  graphgenbp::karpsipserinits(g, mate, col_mate.data(), flag);
+  std::vector<std::int32_t> joined(mate.begin(), mate.end());
+  joined.insert(joined.end(), col_mate.begin() + 1, col_mate.end());
+  return joined;
+}
+
 // Column lists built from counts the caller gives: the same lists (rows in increasing order,
 // checked against lists made by hand) and start as when the graph counts them; counts that
 // disagree in their total or in the last column stop the run instead of writing past the lists.
@@ -421,12 +434,9 @@ TEST_F(Matching, InitialMatchingFollowsItsRule) {
       icn.push_back(0);
       graphgenbp::graph g;
       mc21_methods::graph_from_data(g, s.n, icn.data(), static_cast<std::int32_t>(icn.size()) - 1, ip.data());
-      graphgenbp::fvec mate;
-      graphgenbp::flags flag;
-      graphgenbp::karpsipserinits(g, mate, flag);
+      const std::vector<std::int32_t> mate = initial_matching(g);
       const std::vector<std::int32_t> want = initial_matching_by_rule(rows);
-      EXPECT_TRUE(std::equal(want.begin(), want.end(), mate.begin(), mate.end()))
-          << "n=" << s.n << " rep=" << rep;
+      EXPECT_EQ(mate, want) << "n=" << s.n << " rep=" << rep;
       // What the search starts from: the rows matched, and the free rows that have an entry.
       std::int32_t want_matched = 0;
       std::vector<std::int32_t> want_free;
@@ -473,10 +483,7 @@ TEST_F(Matching, RowWhoseCountFallsToOneTakesTheColumnLeft) {
     const auto n = static_cast<std::int32_t>(c.rows.size());
     graphgenbp::graph g;
     mc21_methods::graph_from_data(g, n, icn.data(), static_cast<std::int32_t>(icn.size()) - 1, ip.data());
-    graphgenbp::fvec mate;
-    graphgenbp::flags flag;
-    graphgenbp::karpsipserinits(g, mate, flag);
-    EXPECT_TRUE(std::equal(c.mate.begin(), c.mate.end(), mate.begin(), mate.end())) << c.name;
+    EXPECT_EQ(initial_matching(g), c.mate) << c.name;
     const std::vector<std::int32_t> rule = initial_matching_by_rule(c.rows);
     EXPECT_EQ(rule, c.mate) << c.name;
     mc21_methods::free_graph(g);
@@ -718,6 +725,72 @@ TEST_F(Matching, ColumnsLeftUnmatchedKeepWhatIpermHeld) {
   }
 }
 
+// The matching made in a zeroed IPERM (as the analysis makes it, on the graph made with the
+// compressed pattern or on one made from rows) is the rule's, pair for pair, columns left
+// unmatched at 0: small patterns that need an augmenting path or are singular, and random ones
+// large and sparse enough for several phases of the search, some singular. An IPERM that is not
+// zero is refused where checks are on.
+TEST_F(Matching, MatchingMadeInZeroedIpermIsTheRulesMatching) {
+  std::vector<std::vector<std::vector<std::int32_t>>> patterns = {
+      {{1, 2}, {1}, {2, 3}}, {{2, 4}, {1}, {4, 2, 3}, {}, {5}}, {{}, {3, 1, 2}, {2}, {}},
+      {{1}, {1, 2}, {1, 2}, {3}}, {{1, 2}, {1, 2}, {1, 2}, {4}}, {{1}}, {{}}};
+  std::mt19937 rng(3141);
+  for (const std::int32_t n : {300, 3000, 3000, 5000}) {
+    std::uniform_int_distribution<std::int32_t> any(1, n), few(1, 40);
+    std::poisson_distribution<int> count(patterns.size() % 2 == 0 ? 1.6 : 2.4);
+    std::bernoulli_distribution empty(n == 5000 ? 0.01 : 0.0), narrow(0.15);
+    std::vector<std::vector<std::int32_t>> lists(static_cast<std::size_t>(n));
+    for (auto& l : lists) {
+      if (empty(rng)) continue;
+      for (int k = std::max(1, count(rng)); k > 0; --k) {
+        const std::int32_t r = narrow(rng) ? few(rng) : any(rng);
+        if (std::find(l.begin(), l.end(), r) == l.end()) l.push_back(r);
+      }
+    }
+    patterns.push_back(std::move(lists));
+  }
+  for (std::size_t p = 0; p < patterns.size(); ++p) {
+    SCOPED_TRACE("pattern " + std::to_string(p));
+    const auto& columns = patterns[p];
+    const auto n = static_cast<std::int32_t>(columns.size());
+    // The graph's rows: each column's rows in reverse order, as graph_from_columns writes them.
+    std::vector<std::vector<std::int32_t>> rows;
+    for (const auto& c : columns) rows.emplace_back(c.rbegin(), c.rend());
+    std::vector<std::int32_t> want(static_cast<std::size_t>(n), 0);
+    const std::int32_t want_numnz = rule_into_iperm(rows, want);
+
+    by_columns e = entries_by_columns(columns);
+    std::vector<std::int32_t> form(e.irn.size(), -7);
+    graphgenbp::graph made;
+    ASSERT_TRUE(mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(), std::move(e.counts)));
+    std::vector<std::int32_t> got(static_cast<std::size_t>(n), 0);
+    std::int32_t numnz = -1;
+    mc21_methods::mc21a_into_zeroed(std::move(made), vz::view_of(got.data(), n), numnz);
+    EXPECT_EQ(numnz, want_numnz);
+    EXPECT_EQ(got, want);
+
+    const row_pattern pat(rows);
+    graphgenbp::graph g;
+    mc21_methods::graph_from_data(g, n, pat.icn.data(), pat.licn(), pat.ip.data());
+    std::vector<std::int32_t> from_rows(static_cast<std::size_t>(n), 0);
+    numnz = -1;
+    mc21_methods::mc21a_into_zeroed(std::move(g), vz::view_of(from_rows.data(), n), numnz);
+    EXPECT_EQ(numnz, want_numnz);
+    EXPECT_EQ(from_rows, want);
+  }
+#if defined(VZ_CHECKS) && VZ_CHECKS
+  const auto not_zero = [] {
+    const row_pattern pat({{1}, {2}});
+    graphgenbp::graph g;
+    mc21_methods::graph_from_data(g, 2, pat.icn.data(), pat.licn(), pat.ip.data());
+    std::vector<std::int32_t> iperm = {0, 5};
+    std::int32_t numnz = 0;
+    mc21_methods::mc21a_into_zeroed(std::move(g), vz::view_of(iperm.data(), 2), numnz);
+  };
+  EXPECT_DEATH(not_zero(), "IPERM not zero");
+#endif
+}
+
 // The reads a lookup of a place's column may make: the slots looked back over, then a search of
 // the column pointers.
 std::uint64_t place_read_bound(std::int32_t n) {
@@ -809,13 +882,10 @@ TEST_F(Matching, RowsOfALongListFindTheirColumnInFewReads) {
     const row_pattern p(c.rows);
     graphgenbp::graph g;
     mc21_methods::graph_from_data(g, n, p.icn.data(), p.licn(), p.ip.data());
-    graphgenbp::fvec mate;
-    graphgenbp::flags flag;
     const std::uint64_t before = graphgenbp::place_reads();
-    graphgenbp::karpsipserinits(g, mate, flag);
+    const std::vector<std::int32_t> mate = initial_matching(g);
     const std::uint64_t reads = graphgenbp::place_reads() - before;
-    const std::vector<std::int32_t> want = initial_matching_by_rule(c.rows);
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), mate.begin(), mate.end()));
+    EXPECT_EQ(mate, initial_matching_by_rule(c.rows));
     // Every row but the first two falls to one and looks its column up once.
     EXPECT_GE(reads, static_cast<std::uint64_t>(n - 2));
     EXPECT_LE(reads, static_cast<std::uint64_t>(n) * place_read_bound(n));
