@@ -362,6 +362,11 @@ class ma48_store {
     keep_.allocate({static_cast<std::int64_t>(vz::ma48_keep_length(nn, nn, nn, false))});
     w_.allocate({4 * nn});
     iw_.allocate({iw_per_order * nn});
+    // The factorisation and the solve touch of these work arrays only the parts their blocks
+    // and steps use (the factorisation of a matrix whose largest block is small a few pages):
+    // on large pages each first touch would clear 2 MB.
+    vz::os::advise_small_pages(w_.data(), sizeof(float) * static_cast<std::size_t>(w_.size()));
+    vz::os::advise_small_pages(iw_.data(), sizeof(std::int32_t) * static_cast<std::size_t>(iw_.size()));
     // Factors in [2^-200, 2^200]: their product is exact (see put_values).
     const auto moderate = [](const std::vector<double>& f) {
       return std::all_of(f.begin(), f.end(), [](double x) { return x >= 0x1p-200 && x <= 0x1p200; });

@@ -27,6 +27,24 @@ void advise_large_pages(void* first, std::size_t bytes) {
 #endif
 }
 
+void advise_small_pages(void* first, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+  static const std::uintptr_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<std::uintptr_t>(p) : std::uintptr_t{4096};
+  }();
+  // Whole pages only: the pages an array shares with its neighbours keep their advice.
+  const auto begin = reinterpret_cast<std::uintptr_t>(first);
+  const std::uintptr_t lo = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t hi = (begin + bytes) & ~(page - 1);
+  if (first == nullptr || hi <= lo) return;
+  (void)madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_NOHUGEPAGE);
+#else
+  (void)first;
+  (void)bytes;
+#endif
+}
+
 char* discard_pages(void* first, std::size_t bytes) {
   char* const at = static_cast<char*>(first);
 #if defined(__linux__) && defined(MADV_DONTNEED)

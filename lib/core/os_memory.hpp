@@ -10,6 +10,11 @@ namespace vz::os {
 // the size of the array do not change; where the system has no such pages nothing happens.
 void advise_large_pages(void* first, std::size_t bytes);
 
+// Asks that [first, first + bytes) stay on ordinary pages: for a work array of which a run
+// touches only a small part, where the first touch of a large page would have the system clear
+// all of it. Only advice, as above.
+void advise_small_pages(void* first, std::size_t bytes);
+
 // Gives the whole pages of the free storage of the allocator's heap back to the system, so that
 // what a large computation took and freed stops counting as the process's memory. The contents
 // of live storage do not change.

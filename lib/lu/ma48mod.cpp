@@ -559,6 +559,9 @@ struct analysis {
   // The block form's positions 1 .. form_kept-1: the triangular blocks before the first block
   // the block analyses take, which they neither read nor write over in IRN(NE+1..).
   i32 form_kept = 1;
+  // Whether the assembly's walk wrote the rows of the block form into IRN(1..NE) itself (see
+  // build): then IRN(p) holds them for every position of the diagonal blocks and off them.
+  bool rows_placed = false;
   // The row order (loc_col_perm) and the column order (iw_iq) the block analyses find, by
   // positions of the block form. A triangular block keeps both: loc_col_perm holds the identity
   // there, which the final structure reads for the rows of every block; iw_iq is read at the
@@ -740,8 +743,19 @@ void analysis::space_estimates() {
 // by block. The block form takes positions 1 .. nzd in the diagonal blocks and t+1 .. NE off
 // them; `from` (when set) and `added` are the assembly's record of its entries (see build).
 void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* added) {
-  // The block form whole in IRN(NE+1..2NE) again: the part the moves kept back.
-  std::copy(irnv.data() + form_kept - 1, irnv.data() + ne, irnv.data() + ne + form_kept - 1);
+  // The block form in IRN(NE+1..2NE) again where it is read below, from the copy in IRN(1..NE):
+  // the non-triangular blocks' part, the gap between the two parts (zeros) and the part off the
+  // diagonal blocks. A triangular block's positions take their own numbers there instead.
+  {
+    const i32* const dia = keepv.data() + off.iptrd - 1;  // dia[j] is KEEP(IPTRD+j)
+    const i32* const low = irnv.data() - 1;  // low[p] is IRN(p)
+    i32* const high = irnv.data() + ne - 1;  // high[p] is IRN(NE+p)
+    for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3) {
+      const i32 j1 = plan.general[g + 1], nc = plan.general[g + 2];
+      std::copy(low + dia[j1], low + dia[j1 + nc], high + dia[j1]);
+    }
+    std::copy(low + nzd + 1, low + ne + 1, high + nzd + 1);
+  }
   // The widest non-triangular block.
   std::size_t widest = 0;
   for (std::size_t g = 0; g + 2 < plan.general.size(); g += 3)
@@ -758,7 +772,7 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
   // analyses took on.
   for (std::size_t r = 0; r + 1 < plan.tri_runs.size(); r += 2) {
     const i32 p0 = dia[plan.tri_runs[r]], p1 = dia[plan.tri_runs[r + 1] + 1];
-    if (p0 < form_kept) std::copy(irn + ne + p0, irn + ne + std::min(p1, form_kept), irn + p0);
+    if (p0 < form_kept && !rows_placed) std::copy(irn + ne + p0, irn + ne + std::min(p1, form_kept), irn + p0);
     // In runs of a fixed length, which the compiler vectorises (std::iota it does not).
     i32* const behind = irn + ne;
     constexpr i32 run = 64;
@@ -1363,11 +1377,19 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // is fetched ahead (walk_ahead).
     const walk_ahead ahead{keepv.data() + off.iptrd - 1, keepv.data() + off.iptro - 1, corder, jcnv.data() - 1,
                            av.data() - 1, rows_unique ? nullptr : seen.data()};
+    // Where the walk writes the rows. The block analyses need the rows of the non-triangular
+    // blocks in IRN(NE+p); every other row, and a copy of those, the final structure takes from
+    // IRN(p), where the moves below would put them. With the rows as given kept aside (which
+    // puts them back if the walk overflows), the walk writes them there itself: IRN(p) for every
+    // position, and IRN(NE+p) too for those of a non-triangular block. Otherwise it writes
+    // IRN(NE+p) only, and the moves copy.
+    const bool rows_in_place = keeping;
     const auto walk = [&](auto unique) {
       constexpr bool uniq = decltype(unique)::value;
       float* const a = av.data() - 1;  // a[k] is A(k)
       float* const form = a + ne;  // form[p] is A(NE+p)
       i32* const rows = irnv.data() + ne - 1;  // rows[p] is IRN(NE+p)
+      i32* const low = rows_in_place ? irnv.data() - 1 : rows;  // low[p] is IRN(p) (see above)
       i32* const jcn = jcnv.data() - 1;
       i32* const keep = keepv.data() - 1;
       // Locals, which the stores of the walk cannot reach, instead of the captures.
@@ -1385,6 +1407,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         const i32 nc = keep[off.nblock + 3 * jb];
         const bool tri = keep[off.mblock + 3 * jb] < 0;
         const i32 j1 = j + 1, j2 = j + nc;
+        i32* const inner = tri ? low : rows;  // the rows of the block's own part
         for (j = j1; j <= j2 && !over; ++j) {
           ah.fetch(j, ncols);
           const i32 qbegin = dstart[j], qend = ostart[j];
@@ -1402,7 +1425,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               sn[2 * static_cast<std::size_t>(j) + 1] = dd;
             }
             form[dd] = 0.0f;
-            rows[dd] = j;
+            low[dd] = j;
             if (fa != nullptr) fa[dd] = 0;
             open = dd;
             ++dd;
@@ -1448,7 +1471,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               sn[2 * static_cast<std::size_t>(i) + 1] = p;
             }
             form[p] = a[e];
-            rows[p] = i;
+            low[p] = i;
+            (inside ? inner : low)[p] = i;
             jcn[e] = p;
             if (fa != nullptr) fa[p] = e - 1;
             dd += inside ? 1 : 0;
@@ -1473,6 +1497,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
+    if (overflow && rows_in_place) std::copy(irn_given.begin(), irn_given.end(), irnv.data());
     if (!overflow) {
       KEEP(off.iptrd + n + 1) = d;
       KEEP(off.iptro + n + 1) = t;
@@ -1517,7 +1542,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
 
   // Moves: what the block analyses may write over, the block form from the first block they
   // analyse on, to the same places of IRN(1..NE): the diagonal part up to IRN(nzd), the rest to
-  // IRN(t+1..NE), 0 between them. The triangular blocks before it stay where they are.
+  // IRN(t+1..NE), 0 between them. The triangular blocks before it stay where they are. (When
+  // the walk wrote the rows there itself, only the zeros are left to write.)
   {
     form_kept = nzd + 1;
     i32 j1 = 1;
@@ -1529,8 +1555,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       j1 += KEEP(off.nblock + 3 * jb);
     }
     i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
-    std::copy(irn + ne + form_kept - 1, irn + ne + nzd, irn + form_kept - 1);
-    std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
+    rows_placed = keeping;
+    if (!rows_placed) {
+      std::copy(irn + ne + form_kept - 1, irn + ne + nzd, irn + form_kept - 1);
+      std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
+    }
     std::fill(irn + nzd, irn + t, 0);
   }
 

@@ -2,12 +2,15 @@
 // and program path, environment variables, and starting programs without a shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -64,6 +67,84 @@ TEST_F(OsLayer, DiscardedPagesReadAsZerosAndNothingElseChanges) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// The ranges of [lo, hi) whose mappings carry the given VmFlags flag in /proc/self/smaps, in
+// address order, each clipped to [lo, hi).
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> flagged_ranges(std::uintptr_t lo, std::uintptr_t hi,
+                                                                      const std::string& flag) {
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> out;
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  std::uintptr_t a = 0, b = 0;
+  while (std::getline(in, line)) {
+    // A mapping's first line: "lo-hi perms ..."; the lines after it: "Key: value".
+    const std::string first = line.substr(0, line.find(' '));
+    unsigned long x = 0, y = 0;
+    if (first.find(':') == std::string::npos && std::sscanf(first.c_str(), "%lx-%lx", &x, &y) == 2) {
+      a = x;
+      b = y;
+      continue;
+    }
+    if (line.rfind("VmFlags:", 0) != 0) continue;
+    const std::string flags = line.substr(8) + " ";
+    if (flags.find(" " + flag + " ") == std::string::npos) continue;
+    const std::uintptr_t f = std::max(a, lo), t = std::min(b, hi);
+    if (f >= t) continue;
+    if (!out.empty() && out.back().second == f)
+      out.back().second = t;
+    else
+      out.emplace_back(f, t);
+  }
+  return out;
+}
+
+// Storage advised to stay on ordinary pages: the advice covers exactly the whole pages inside
+// the range (none that the range only partly covers, which its neighbours may own), and the
+// values do not change.
+TEST_F(OsLayer, SmallPageAdviceCoversTheWholePagesInsideTheRangeOnly) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "the advice is read back from /proc";
+#else
+  if (!fs::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "no large pages on this system: the advice has nothing to say";
+  constexpr std::int64_t n = std::int64_t{3} << 20;  // 12 MB of 4-byte values, a mapped array
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  struct Case {
+    std::int64_t first, count;  // in values
+  } cases[] = {{1, 10}, {0, static_cast<std::int64_t>(page) / 4}, {3, static_cast<std::int64_t>(page)},
+               {1001, 3 * static_cast<std::int64_t>(page) + 7}, {n / 2 + 5, n / 4}, {0, n}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.count));
+    vz::farray<std::int32_t> a({n});  // fresh: the advice stays with the mapping
+    std::int32_t* const p = a.data();
+    for (std::int64_t i = 0; i < n; ++i) p[i] = static_cast<std::int32_t>(i % 1000) + 1;
+    char* const base = reinterpret_cast<char*>(p);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(base) % page, 0u) << "a mapped array starts on a page";
+    const auto whole_lo = reinterpret_cast<std::uintptr_t>(base);
+    const std::uintptr_t whole_hi = whole_lo + 4 * static_cast<std::uintptr_t>(n);
+    ASSERT_TRUE(flagged_ranges(whole_lo, whole_hi, "nh").empty()) << "a fresh array carries no such advice";
+    char* const from = base + 4 * c.first;
+    const std::size_t bytes = static_cast<std::size_t>(4 * c.count);
+    const auto lo = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t begin = (lo + page - 1) / page * page;
+    const std::uintptr_t end = (lo + bytes) / page * page;
+    vz::os::advise_small_pages(from, bytes);
+    const auto got = flagged_ranges(whole_lo, whole_hi, "nh");
+    if (end > begin) {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].first, begin);
+      EXPECT_EQ(got[0].second, end);
+    } else {
+      EXPECT_TRUE(got.empty());
+    }
+    std::int64_t wrong = 0;
+    for (std::int64_t i = 0; i < n; ++i)
+      if (p[i] != static_cast<std::int32_t>(i % 1000) + 1) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+  vz::os::advise_small_pages(nullptr, 4096);  // nothing to advise: no effect, no failure
+#endif
 }
 
 TEST_F(OsLayer, KindOfNamesOnDisk) {

@@ -629,6 +629,62 @@ TEST_F(CleanAnalysis, ReusedMatchingThatNoLongerFitsIsRedoneAfresh) {
   }
 }
 
+// A matching taken again on a pattern that has lost diagonal entries of triangular columns and
+// repeats none: their zero diagonals need more positions than there are entries, the assembly
+// stops part way, and the analysis starts again from the entries in IRN and JCN with a matching
+// of its own, which finds the pattern structurally singular (of rank N-1 in every case). The
+// rows it reads again are those given, wherever the assembly wrote the block form's rows by
+// then: the call gives the rows back as given, and all that a call whose block form is not kept
+// for the next one gives.
+TEST_F(CleanAnalysis, AssemblyOverflowOfAReusedMatchingStartsAgainFromTheEntriesGiven) {
+  // Lower bidiagonal of order 64 with a full block of four from row and column 30 on.
+  Entries a;
+  a.n = 64;
+  const auto inside = [](std::int32_t i) { return i >= 30 && i < 34; };
+  for (std::int32_t j = 1; j <= a.n; ++j)
+    for (std::int32_t i = 1; i <= a.n; ++i)
+      if (i == j || i == j + 1 || (inside(i) && inside(j))) a.add(i, j, i == j ? 4.0f : 0.5f);
+  using entry = std::array<std::int32_t, 2>;
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> lost;  // the columns whose diagonal entry is taken out
+    std::vector<entry> added;        // entries put in, none on the place of another
+  } cases[] = {{"a column before the block", {12}, {}},
+               {"columns on both sides of the block, an entry added", {5, 50}, {{40, 20}}},
+               {"the first and the last column, entries added", {1, 64}, {{64, 2}, {33, 3}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entries b;
+    b.n = a.n;
+    for (std::int32_t k = 0; k < a.ne(); ++k) {
+      const std::size_t q = static_cast<std::size_t>(k);
+      if (a.row[q] == a.col[q] && std::find(c.lost.begin(), c.lost.end(), a.col[q]) != c.lost.end()) continue;
+      b.add(a.row[q], a.col[q], a.val[q]);
+    }
+    for (const entry& e : c.added) b.add(e[0], e[1], 0.25f);
+    Analysis runs[2];  // the block form not kept for the next call; kept
+    for (int kept = 0; kept < 2; ++kept) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = kept == 1;
+      m_ma50flo::attempt_reuse = false;
+      ASSERT_EQ(run(a).info[0], 0);
+      clear_output();
+      runs[kept] = run(b);
+      EXPECT_NE(out().find("Reusing permutations for zero free diagonal"), std::string::npos) << out();
+      const Analysis& r = runs[kept];
+      EXPECT_EQ(r.info[0], -4);
+      EXPECT_EQ(r.info[9], b.n - 1);
+      EXPECT_TRUE(std::equal(b.row.begin(), b.row.end(), r.irn.begin()));
+    }
+    EXPECT_EQ(runs[1].info, runs[0].info);
+    EXPECT_EQ(runs[1].keep, runs[0].keep);
+    EXPECT_EQ(runs[1].irn, runs[0].irn);
+    EXPECT_EQ(runs[1].jcn, runs[0].jcn);
+    EXPECT_EQ(runs[1].a, runs[0].a);
+  }
+  ma48mod::copy_unchanged_form = true;
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
 
