@@ -12,15 +12,40 @@
 
 namespace vz::os {
 
-void advise_large_pages(void* first, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t page = std::uintptr_t{1} << 21;
+#if defined(__linux__)
+namespace {
+
+// The system's page size.
+std::uintptr_t system_page() {
+  static const std::uintptr_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<std::uintptr_t>(p) : std::uintptr_t{4096};
+  }();
+  return page;
+}
+
+// The whole pages of `page` bytes (a power of two) inside [first, first + bytes): lo == hi where
+// there is none.
+struct page_span {
+  std::uintptr_t lo = 0, hi = 0;
+};
+page_span whole_pages(const void* first, std::size_t bytes, std::uintptr_t page) {
   const auto begin = reinterpret_cast<std::uintptr_t>(first);
   const std::uintptr_t lo = (begin + page - 1) & ~(page - 1);
   const std::uintptr_t hi = (begin + bytes) & ~(page - 1);
-  if (first == nullptr || hi <= lo) return;
+  if (first == nullptr || hi <= lo) return {};
+  return {lo, hi};
+}
+
+}  // namespace
+#endif
+
+void advise_large_pages(void* first, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const page_span w = whole_pages(first, bytes, std::uintptr_t{1} << 21);
+  if (w.hi == w.lo) return;
   // A refusal only leaves the ordinary pages.
-  (void)madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  (void)madvise(reinterpret_cast<void*>(w.lo), w.hi - w.lo, MADV_HUGEPAGE);
 #else
   (void)first;
   (void)bytes;
@@ -29,16 +54,10 @@ void advise_large_pages(void* first, std::size_t bytes) {
 
 void advise_small_pages(void* first, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_NOHUGEPAGE)
-  static const std::uintptr_t page = [] {
-    const long p = sysconf(_SC_PAGESIZE);
-    return p > 0 ? static_cast<std::uintptr_t>(p) : std::uintptr_t{4096};
-  }();
   // Whole pages only: the pages an array shares with its neighbours keep their advice.
-  const auto begin = reinterpret_cast<std::uintptr_t>(first);
-  const std::uintptr_t lo = (begin + page - 1) & ~(page - 1);
-  const std::uintptr_t hi = (begin + bytes) & ~(page - 1);
-  if (first == nullptr || hi <= lo) return;
-  (void)madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_NOHUGEPAGE);
+  const page_span w = whole_pages(first, bytes, system_page());
+  if (w.hi == w.lo) return;
+  (void)madvise(reinterpret_cast<void*>(w.lo), w.hi - w.lo, MADV_NOHUGEPAGE);
 #else
   (void)first;
   (void)bytes;
@@ -48,16 +67,10 @@ void advise_small_pages(void* first, std::size_t bytes) {
 char* discard_pages(void* first, std::size_t bytes) {
   char* const at = static_cast<char*>(first);
 #if defined(__linux__) && defined(MADV_DONTNEED)
-  static const std::uintptr_t page = [] {
-    const long p = sysconf(_SC_PAGESIZE);
-    return p > 0 ? static_cast<std::uintptr_t>(p) : std::uintptr_t{4096};
-  }();
-  const auto begin = reinterpret_cast<std::uintptr_t>(first);
-  const std::uintptr_t lo = (begin + page - 1) & ~(page - 1);
-  const std::uintptr_t hi = (begin + bytes) & ~(page - 1);
-  if (first == nullptr || hi <= lo) return at;
-  if (madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED) != 0) return at;
-  return at + (hi - begin);
+  const page_span w = whole_pages(first, bytes, system_page());
+  if (w.hi == w.lo) return at;
+  if (madvise(reinterpret_cast<void*>(w.lo), w.hi - w.lo, MADV_DONTNEED) != 0) return at;
+  return at + (w.hi - reinterpret_cast<std::uintptr_t>(first));
 #else
   (void)bytes;
   return at;
