@@ -337,25 +337,16 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   const i32 placed = n + 1;
   rec[0] = node{placed, 0, 0, 0};  // never a successor; fetched ahead harmlessly
   {
-    // The lists are read, and checked, in node order; the list starts of the nodes a few steps
-    // on are fetched ahead, their places being known.
-    constexpr i32 ahead = 16;
+    // The lists are read, and checked, in node order. Nothing is fetched ahead: the reads of the
+    // next nodes' list starts and lists, which depend on nothing but the node, go out while the
+    // one at hand is filled, and fetches ahead of them only cost time.
     const std::int64_t len = icnv.size();
-    // Nodes whose list starts are not read before the first ones fetched ahead: their places
-    // checked now; every later one is checked as its list start is fetched ahead.
-    for (i32 j = 1; j <= std::min(n, ahead); ++j)
-      if (!lists.valid(j)) return stop_short("MC13E");
     // Lists longer than 4 count their entries past the third, plus one: a pattern whose count
     // passes 2^31 - 1 stops, as a search that copies those tails into 32-bit places must.
     std::int64_t tails = 0;
     u32 out = 0;  // non-zero once an entry names no node
     for (i32 j = 1; j <= n; ++j) {
-      // Two steps ahead: the place of a list start, then the list start itself.
-      if (j + 2 * ahead <= n) lists.fetch_start(j + 2 * ahead);
-      if (j + ahead <= n) {
-        if (!lists.valid(j + ahead)) return stop_short("MC13E");
-        vz::prefetch(icn + lists.start(j + ahead));
-      }
+      if (!lists.valid(j)) return stop_short("MC13E");
       node& r = rec[j];
       r.val = 0;
       const i32 l = lists.length(j);
@@ -548,7 +539,6 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
     std::int32_t start(std::int32_t j) const { return ip[j]; }
     std::int32_t length(std::int32_t j) const { return lenr[j]; }
     static bool valid(std::int32_t) { return true; }
-    static void fetch_start(std::int32_t) {}
   };
   strong_component_search(n, icnv, given_lists{ipv.data() - 1, lenrv.data() - 1}, iorv, ibv, num);
 }
@@ -567,10 +557,6 @@ void strong_component_orders_permuted(std::int32_t n, vz::fview<std::int32_t> ic
     std::int32_t start(std::int32_t j) const { return ip[perm[j]]; }
     std::int32_t length(std::int32_t j) const { return ip[perm[j] + 1] - ip[perm[j]]; }
     bool valid(std::int32_t j) const { return static_cast<std::uint32_t>(perm[j]) - 1u < n; }
-    // A place not yet checked: only fetched, never read.
-    void fetch_start(std::int32_t j) const {
-      vz::prefetch(ip + (static_cast<std::uint32_t>(perm[j]) - 1u < n ? perm[j] : 1));
-    }
   };
   strong_component_search(n, icnv, permuted_lists{ipv.data() - 1, permv.data() - 1, static_cast<std::uint32_t>(n)},
                           iorv, ibv, num);

@@ -468,9 +468,9 @@ TEST_F(StrongOrdersTest, PermutedPatternOutsideItsLengthStops) {
   }
 }
 
-// A permutation entry out of range stops the search wherever it stands: among the first lists,
-// whose places are checked before any is read, and past them, where each is checked as the
-// lists are read ahead of the one at hand. The lists (a chain 1 -> 2 -> ... -> n) are good.
+// A permutation entry out of range stops the search wherever it stands, before any order is
+// written: at the first lists, in the middle and at the last. The lists (a chain 1 -> 2 -> ...
+// -> n) are good.
 TEST_F(StrongOrdersTest, PermutationOutOfRangeAnywhereStops) {
   constexpr std::int32_t n = 80;
   ivec icn, ip;
