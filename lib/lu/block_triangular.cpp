@@ -283,6 +283,23 @@ namespace vz {
 
 namespace {
 
+// For each set `keep` of the first three places of a list (bit q: place q), six bits at 6 * keep:
+// the places of its first two members (bits 0-1 and 2-3, 0 where there is no such member) and
+// whether each is there (bits 4 and 5).
+constexpr std::uint64_t first_two_kept() {
+  std::uint64_t t = 0;
+  for (std::uint64_t keep = 0; keep < 8; ++keep) {
+    std::uint64_t code = 0, found = 0;
+    for (std::uint64_t q = 0; q < 3; ++q) {
+      if (((keep >> q) & 1u) == 0 || found == 2) continue;
+      code |= q << (2 * found) | std::uint64_t{1} << (4 + found);
+      ++found;
+    }
+    t |= code << (6 * keep);
+  }
+  return t;
+}
+
 // The search of strong_component_orders over lists that `lists` gives: lists.start(j), the place
 // in icn of node j's list, and lists.length(j), its length.
 //
@@ -320,25 +337,16 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   const i32 placed = n + 1;
   rec[0] = node{placed, 0, 0, 0};  // never a successor; fetched ahead harmlessly
   {
-    // The lists are read, and checked, in node order; the list starts of the nodes a few steps
-    // on are fetched ahead, their places being known.
-    constexpr i32 ahead = 16;
+    // The lists are read, and checked, in node order. Nothing is fetched ahead: the reads of the
+    // next nodes' list starts and lists, which depend on nothing but the node, go out while the
+    // one at hand is filled, and fetches ahead of them only cost time.
     const std::int64_t len = icnv.size();
-    // Nodes whose list starts are not read before the first ones fetched ahead: their places
-    // checked now; every later one is checked as its list start is fetched ahead.
-    for (i32 j = 1; j <= std::min(n, ahead); ++j)
-      if (!lists.valid(j)) return stop_short("MC13E");
     // Lists longer than 4 count their entries past the third, plus one: a pattern whose count
     // passes 2^31 - 1 stops, as a search that copies those tails into 32-bit places must.
     std::int64_t tails = 0;
     u32 out = 0;  // non-zero once an entry names no node
     for (i32 j = 1; j <= n; ++j) {
-      // Two steps ahead: the place of a list start, then the list start itself.
-      if (j + 2 * ahead <= n) lists.fetch_start(j + 2 * ahead);
-      if (j + ahead <= n) {
-        if (!lists.valid(j + ahead)) return stop_short("MC13E");
-        vz::prefetch(icn + lists.start(j + ahead));
-      }
+      if (!lists.valid(j)) return stop_short("MC13E");
       node& r = rec[j];
       r.val = 0;
       const i32 l = lists.length(j);
@@ -352,7 +360,6 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       if (l <= 3) {
         // Bit q of own: entry q names j; of bad: it names no node; of keep: it is a successor.
         const u32 entries = (1u << l) - 1u;
-        i32 x0 = 0, x1 = 0, x2 = 0;
         u32 own = 0, bad = 0;
 #if defined(__SSE2__)
         if (at + 3 <= len) {
@@ -363,32 +370,26 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
           const __m128i past = _mm_xor_si128(_mm_sub_epi32(x, _mm_set1_epi32(1)), sign);
           bad = static_cast<u32>(_mm_movemask_ps(
               _mm_castsi128_ps(_mm_cmpgt_epi32(past, _mm_xor_si128(_mm_set1_epi32(n - 1), sign)))));
-          x0 = src[0];
-          x1 = src[1];
-          x2 = src[2];
         } else
 #endif
         {
-          i32 x[3] = {0, 0, 0};
           for (i32 q = 0; q < l; ++q) {
-            x[q] = src[q];
             own |= static_cast<u32>(src[q] == j) << q;
             bad |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n)) << q;
           }
-          x0 = x[0];
-          x1 = x[1];
-          x2 = x[2];
         }
         out |= bad & entries;
         const u32 keep = ~own & entries;
         if (keep != 7u) {
-          // At most two successors besides j: the first two of x0, x1, x2 that are kept.
-          const i32 m0 = -static_cast<i32>(keep & 1u), m1 = -static_cast<i32>((keep >> 1) & 1u),
-                    m2 = -static_cast<i32>(keep >> 2);
-          const i32 c2 = x2 & m2;
-          const i32 t1 = (x1 & m1) | (c2 & ~m1), t2 = c2 & m1;
-          r.a = (x0 & m0) | (t1 & ~m0);
-          r.b = (t1 & m0) | (t2 & ~m0);
+          // At most two successors besides j: the first two entries that are kept, read at their
+          // places in the list. Six bits for each keep (at 6 * keep): the place of the first
+          // (bits 0-1) and of the second (bits 2-3), and whether there is a first (bit 4) and a
+          // second (bit 5); where there is none the place is 0, inside every list, and the entry
+          // read there is masked to 0.
+          constexpr std::uint64_t firsts = first_two_kept();
+          const u32 code = static_cast<u32>(firsts >> (6 * keep));
+          r.a = src[code & 3u] & -static_cast<i32>((code >> 4) & 1u);
+          r.b = src[(code >> 2) & 3u] & -static_cast<i32>((code >> 5) & 1u);
           r.h = 0;
           continue;
         }
@@ -538,7 +539,6 @@ void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icnv, vz::f
     std::int32_t start(std::int32_t j) const { return ip[j]; }
     std::int32_t length(std::int32_t j) const { return lenr[j]; }
     static bool valid(std::int32_t) { return true; }
-    static void fetch_start(std::int32_t) {}
   };
   strong_component_search(n, icnv, given_lists{ipv.data() - 1, lenrv.data() - 1}, iorv, ibv, num);
 }
@@ -557,10 +557,6 @@ void strong_component_orders_permuted(std::int32_t n, vz::fview<std::int32_t> ic
     std::int32_t start(std::int32_t j) const { return ip[perm[j]]; }
     std::int32_t length(std::int32_t j) const { return ip[perm[j] + 1] - ip[perm[j]]; }
     bool valid(std::int32_t j) const { return static_cast<std::uint32_t>(perm[j]) - 1u < n; }
-    // A place not yet checked: only fetched, never read.
-    void fetch_start(std::int32_t j) const {
-      vz::prefetch(ip + (static_cast<std::uint32_t>(perm[j]) - 1u < n ? perm[j] : 1));
-    }
   };
   strong_component_search(n, icnv, permuted_lists{ipv.data() - 1, permv.data() - 1, static_cast<std::uint32_t>(n)},
                           iorv, ibv, num);

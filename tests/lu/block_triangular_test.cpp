@@ -335,6 +335,21 @@ TEST(StrongComponents, OrdersAsMc13d) {
       if (i % 13 == 0) j = i;
     cases.push_back(p);
   }
+  {
+    // Every way a list of 1 to 3 entries can name its own node: node i of the first 42 takes
+    // the arrangement (i - 1) % 14 of the 2 + 4 + 8 (length, own places) pairs, and each of its
+    // other places names a node of its own with an empty list, so that the order in which the
+    // search places those shows which successors it kept and in which order.
+    pattern p;
+    constexpr int lists = 42;
+    p.n = lists + 3 * lists;
+    for (int i = 1; i <= lists; ++i) {
+      int a = (i - 1) % 14, len = 1;
+      while (a >= (1 << len)) a -= 1 << len++;
+      for (int q = 0; q < len; ++q) p.e.push_back({i, ((a >> q) & 1) != 0 ? i : lists + 3 * (i - 1) + q + 1});
+    }
+    cases.push_back(p);
+  }
   int index = 0;
   for (const pattern& p : cases) {
     SCOPED_TRACE("case " + std::to_string(index++));
@@ -453,9 +468,9 @@ TEST_F(StrongOrdersTest, PermutedPatternOutsideItsLengthStops) {
   }
 }
 
-// A permutation entry out of range stops the search wherever it stands: among the first lists,
-// whose places are checked before any is read, and past them, where each is checked as the
-// lists are read ahead of the one at hand. The lists (a chain 1 -> 2 -> ... -> n) are good.
+// A permutation entry out of range stops the search wherever it stands, before any order is
+// written: at the first lists, in the middle and at the last. The lists (a chain 1 -> 2 -> ...
+// -> n) are good.
 TEST_F(StrongOrdersTest, PermutationOutOfRangeAnywhereStops) {
   constexpr std::int32_t n = 80;
   ivec icn, ip;
