@@ -138,8 +138,10 @@ bool mapped(std::size_t bytes);
 // use and kept never grows past what a step that gave every block back at once would have in
 // use, but for less than a large page for each block mapped afresh on whole large pages (the
 // part of its last large page past it, kept); the rest goes back when the outermost one ends,
-// or when an allocation of the C or C++ heap would fail without them. Nests; other threads are
-// not affected.
+// or when an allocation of the C or C++ heap would fail without them. Takes of a quarter of a
+// large page up to the size that is mapped (512 KB up to 1 MB), which are never mapped afresh,
+// are cut from the kept blocks too when one holds them, and otherwise come from the C heap.
+// Nests; other threads are not affected.
 class reuse_scope {
  public:
   reuse_scope();
