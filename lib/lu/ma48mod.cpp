@@ -1383,13 +1383,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // puts them back if the walk overflows), the walk writes them there itself: IRN(p) for every
     // position, and IRN(NE+p) too for those of a non-triangular block. Otherwise it writes
     // IRN(NE+p) only, and the moves copy.
-    const bool rows_in_place = keeping;
+    rows_placed = keeping;
     const auto walk = [&](auto unique) {
       constexpr bool uniq = decltype(unique)::value;
       float* const a = av.data() - 1;  // a[k] is A(k)
       float* const form = a + ne;  // form[p] is A(NE+p)
       i32* const rows = irnv.data() + ne - 1;  // rows[p] is IRN(NE+p)
-      i32* const low = rows_in_place ? irnv.data() - 1 : rows;  // low[p] is IRN(p) (see above)
+      i32* const low = rows_placed ? irnv.data() - 1 : rows;  // low[p] is IRN(p) (see above)
       i32* const jcn = jcnv.data() - 1;
       i32* const keep = keepv.data() - 1;
       // Locals, which the stores of the walk cannot reach, instead of the captures.
@@ -1471,6 +1471,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               sn[2 * static_cast<std::size_t>(i) + 1] = p;
             }
             form[p] = a[e];
+            // IRN(p), and IRN(NE+p) too inside a non-triangular block (elsewhere the second
+            // store repeats the first).
             low[p] = i;
             (inside ? inner : low)[p] = i;
             jcn[e] = p;
@@ -1497,7 +1499,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
-    if (overflow && rows_in_place) std::copy(irn_given.begin(), irn_given.end(), irnv.data());
+    if (overflow && rows_placed) std::copy(irn_given.begin(), irn_given.end(), irnv.data());
     if (!overflow) {
       KEEP(off.iptrd + n + 1) = d;
       KEEP(off.iptro + n + 1) = t;
@@ -1555,7 +1557,6 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       j1 += KEEP(off.nblock + 3 * jb);
     }
     i32* const irn = irnv.data();  // irn[q - 1] is IRN(q)
-    rows_placed = keeping;
     if (!rows_placed) {
       std::copy(irn + ne + form_kept - 1, irn + ne + nzd, irn + form_kept - 1);
       std::copy(irn + ne + t, irn + 2 * static_cast<std::size_t>(ne), irn + t);
