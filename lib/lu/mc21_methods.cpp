@@ -140,11 +140,18 @@ namespace {
 // columns, in increasing order, and the columns' lists the rows, each read once. A row named
 // twice by column j finds j already in the slot before its next one (a list's first slot
 // follows its column's mark, which is negative): the test reads beside the store it makes.
+// The rows of degree 1 are written as they come to the store's slots past the rows' states,
+// which Karp-Sipser leaves alone, each row at the next one whatever its degree and the count
+// moved on only for degree 1, so that no branch waits on a row's degree; they go to their list
+// in one copy at the end.
 bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
                        std::int32_t* form) {
+  static_assert(graphgenbp::row_slots >= 3, "the rows of degree 1 need the third slot of each row");
   std::uint32_t* const ptr = g.col_pointer.data();
   std::int32_t* const state = g.row_state;
   std::int32_t* const endv = g.endv;
+  std::int32_t* const ones = state + 2 * (static_cast<std::size_t>(n) + 1);  // N+1 slots
+  std::size_t nones = 0;
   const std::uint32_t last = static_cast<std::uint32_t>(g.licn) + static_cast<std::uint32_t>(n);
   bool outside = false, repeats = false;
   for (std::int32_t j = 1; j <= n; ++j) {
@@ -163,8 +170,10 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
     }
     state[2 * static_cast<std::size_t>(j)] = e - b;
     state[2 * static_cast<std::size_t>(j) + 1] = x;
-    if (e == b + 1) g.degree1_rows.push_back(j);
+    ones[nones] = j;
+    nones += e == b + 1 ? 1 : 0;
   }
+  g.degree1_rows.assign(ones, ones + nones);
   if (repeats) return false;
   close_columns(g, n, g.licn, outside);
   return true;
