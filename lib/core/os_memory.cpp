@@ -77,6 +77,27 @@ char* discard_pages(void* first, std::size_t bytes) {
 #endif
 }
 
+void populate_pages(void* first, std::size_t bytes) {
+#if defined(__linux__)
+#if defined(MADV_POPULATE_WRITE)
+  constexpr int populate_write = MADV_POPULATE_WRITE;
+#else
+  constexpr int populate_write = 23;  // the value of the advice since Linux 5.14
+#endif
+  if (first == nullptr || bytes < populate_min) return;
+  // Every page the range touches, those it only partly covers too: the advice changes no
+  // contents, so the neighbours that share them lose nothing.
+  const std::uintptr_t page = system_page();
+  const auto begin = reinterpret_cast<std::uintptr_t>(first);
+  const std::uintptr_t lo = begin & ~(page - 1);
+  const std::uintptr_t hi = (begin + bytes + page - 1) & ~(page - 1);
+  (void)madvise(reinterpret_cast<void*>(lo), hi - lo, populate_write);
+#else
+  (void)first;
+  (void)bytes;
+#endif
+}
+
 void return_free_heap() {
 #if defined(__GLIBC__)
   (void)malloc_trim(0);

@@ -25,6 +25,15 @@ void return_free_heap();
 // contents are no longer needed. Returns the end of the pages given back (first when none).
 char* discard_pages(void* first, std::size_t bytes);
 
+// Has the system back every page that [first, first + bytes) touches with memory now, in one
+// call, where the first writes there would take them one fault at a time: for storage about to
+// be written through whose pages may be fresh. Pages backed already stay as they are, and the
+// contents never change. A range shorter than populate_min bytes is left alone (its few faults
+// cost less than the call). Only advice: where the system refuses, the pages come at their
+// first write, as they otherwise do.
+inline constexpr std::size_t populate_min = std::size_t{64} << 10;
+void populate_pages(void* first, std::size_t bytes);
+
 }  // namespace vz::os
 
 namespace vz::os {

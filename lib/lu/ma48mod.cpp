@@ -1050,6 +1050,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     const bool counted = rows_counted && ordered && columns_in_jcn;
     rows_counted = false;
     if (counted) {
+      // The pattern goes to IRN(NE+1..2NE) (LA >= 2NE), whose pages a first analysis finds
+      // fresh: taken in one call instead of a fault for each as the pass writes its way there,
+      // where IRN is short enough to lie on small pages; an array placed on large pages whole
+      // takes a fault for each 2 MB only, each cleared just before the pass writes there.
+      const std::size_t irn_bytes = sizeof(i32) * static_cast<std::size_t>(irnv.size());
+      if (irn_bytes < vz::array_storage::large_pages_from())
+        vz::os::populate_pages(irnv.data() + ne, sizeof(i32) * static_cast<std::size_t>(ne));
       if (mc21_methods::graph_from_columns(made_graph, n, in_irn, colstart.data(), irnv.data() + ne - 1,
                                            std::move(rowcount))) {
         graph_made = true;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/farray.hpp"
@@ -144,6 +145,75 @@ TEST_F(OsLayer, SmallPageAdviceCoversTheWholePagesInsideTheRangeOnly) {
     EXPECT_EQ(wrong, 0);
   }
   vz::os::advise_small_pages(nullptr, 4096);  // nothing to advise: no effect, no failure
+#endif
+}
+
+// Storage whose pages are had back at once: every page the range touches is in memory
+// afterwards, those it only partly covers too, the pages outside it are not, and no value
+// changes; a range shorter than populate_min is left alone. Residency is read back from the
+// system (mincore), on a fresh mapping kept on ordinary pages.
+TEST_F(OsLayer, PopulatedPagesAreInMemoryAndKeepTheirValues) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "residency is read back from the system";
+#else
+#if defined(MADV_POPULATE_WRITE)
+  constexpr int populate_write = MADV_POPULATE_WRITE;
+#else
+  constexpr int populate_write = 23;
+#endif
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t pages = 256;
+  const std::size_t len = pages * page;
+  const auto map = [&] {
+    void* const m = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return static_cast<char*>(nullptr);
+#if defined(MADV_NOHUGEPAGE)
+    (void)madvise(m, len, MADV_NOHUGEPAGE);
+#endif
+    return static_cast<char*>(m);
+  };
+  {
+    char* const probe = map();
+    ASSERT_NE(probe, nullptr);
+    const bool refused = madvise(probe, page, populate_write) != 0;
+    munmap(probe, len);
+    if (refused) GTEST_SKIP() << "the system refuses the advice: the pages come at their first write";
+  }
+  const std::size_t least = vz::os::populate_min;
+  struct Case {
+    std::size_t first, bytes;  // from the mapping's start
+  } const cases[] = {{page / 2, least}, {0, least}, {3 * page + 5, least + 2 * page + 1},
+                     {7 * page, least - 1}, {100 * page - 1, 40 * page + 2}, {0, len}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.bytes));
+    char* const base = map();
+    ASSERT_NE(base, nullptr);
+    // A value on a few pages, inside the range and outside it.
+    std::vector<std::size_t> written;
+    for (std::size_t q = 1; q < pages; q += 37) {
+      base[q * page + 11] = static_cast<char>(q);
+      written.push_back(q);
+    }
+    vz::os::populate_pages(base + c.first, c.bytes);
+    std::vector<unsigned char> in(pages);
+    ASSERT_EQ(mincore(base, len, in.data()), 0);
+    const bool short_range = c.bytes < least;
+    const std::size_t lo = c.first / page, hi = (c.first + c.bytes + page - 1) / page;
+    std::size_t wrong_residency = 0, wrong_values = 0;
+    for (std::size_t q = 0; q < pages; ++q) {
+      const bool was_written = std::find(written.begin(), written.end(), q) != written.end();
+      const bool want_in = was_written || (!short_range && q >= lo && q < hi);
+      if (((in[q] & 1) != 0) != want_in) ++wrong_residency;
+      for (std::size_t b = 0; b < page; ++b) {
+        const char want = (was_written && b == 11) ? static_cast<char>(q) : 0;
+        if (base[q * page + b] != want) ++wrong_values;
+      }
+    }
+    EXPECT_EQ(wrong_residency, 0u);
+    EXPECT_EQ(wrong_values, 0u);
+    munmap(base, len);
+  }
+  vz::os::populate_pages(nullptr, len);  // nothing to take in: no effect, no failure
 #endif
 }
 
