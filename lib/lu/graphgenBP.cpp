@@ -16,7 +16,9 @@ namespace {
 wvec bfs_qf, bfs_qfnext;
 // A column's tree and parent in the search side by side, so that a look at a column of a row's
 // list touches one place for both: column c's tree at s[2c], its parent at s[2c+1]. A column is
-// in the forest exactly when its tree is not 0 (a tree is named by its root, see ms_bfs_graft).
+// in the forest exactly when its tree is positive (a tree is named by its root, see
+// ms_bfs_graft): the search starts from the rows' states that Karp-Sipser leaves there, whose
+// counts are then 0 or negative, and so finds every column out of the forest without a fill.
 struct column_states {
   std::int32_t* s;
   std::int32_t& root(std::size_t c) const { return s[2 * c]; }
@@ -275,10 +277,10 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
   nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   // The columns' records where the rows' states were, and each row's tree past them: every
-  // column starts out of the forest, every row in no tree.
-  std::fill(g.row_state, g.row_state + row_slots * nrow1, 0);
+  // column starts out of the forest as Karp-Sipser left it, every row in no tree.
   const column_states column{g.row_state};
   std::int32_t* const root = g.row_state + 2 * nrow1;
+  std::fill(root, root + nrow1, 0);
   leaf = ivec(static_cast<std::size_t>(trees) + 1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
@@ -307,7 +309,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-          if (column.root(col(v)) != 0) continue;
+          if (column.root(col(v)) > 0) continue;
           const std::int32_t u = searching_neighbour(v);
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
@@ -357,7 +359,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
           if (leaf_p[r] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
             const std::int32_t c = icn[p];
-            if (column.root(static_cast<std::size_t>(c)) != 0) continue;
+            if (column.root(static_cast<std::size_t>(c)) > 0) continue;
             column.join(static_cast<std::size_t>(c), r, u);
             const std::int32_t mv = col_mate[c];
             if (mv == 0) {
@@ -400,11 +402,11 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       if (searching(u)) ++active;
     for (std::int32_t v = nr + 1; v <= 2 * nr; v += 100) {
       const std::int32_t r = column.root(col(v));
-      if (r != 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
+      if (r > 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
     }
     if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v)
-        if (column.root(col(v)) != 0) column.root(col(v)) = 0;
+        if (column.root(col(v)) > 0) column.root(col(v)) = 0;
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
@@ -417,7 +419,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       qfsize = 0;
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
         const std::int32_t r = column.root(col(v));
-        if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
+        if (r <= 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
         column.root(col(v)) = 0;
         const std::int32_t u = searching_neighbour(v);
         if (u == 0) continue;
