@@ -390,10 +390,12 @@ class ma48_store {
       const double* const v = values.data();
       const std::int16_t* const sc = entry_scale_.data();
       // In runs of entries, each marked without a branch when one of them needs taking again.
-      constexpr std::int32_t run = 512;
+      constexpr std::int32_t run = whole_run;
       for (std::int32_t q0 = 0; q0 < ne_; q0 += run) {
         const std::int32_t q1 = std::min(ne_, q0 + run);
-        if (!(q1 - q0 == run ? scale_run<run>(v + q0, sc + q0, out + q0) : scale_run(v + q0, sc + q0, out + q0, q1 - q0)))
+        const bool whole = q1 - q0 == run;
+        if (!(whole ? (wide_runs() ? scale_run_wide(v + q0, sc + q0, out + q0) : scale_run<run>(v + q0, sc + q0, out + q0))
+                    : scale_run(v + q0, sc + q0, out + q0, q1 - q0)))
           continue;
         for (std::int32_t q = q0; q < q1; ++q) {
           const float y = std::fabs(out[q]);
@@ -431,6 +433,32 @@ class ma48_store {
     }
     return again != 0;
   }
+  // The same over a whole run (whole_run values) in the wider vectors of a processor that has
+  // them: the same products and roundings, in half the instructions.
+  static constexpr std::int32_t whole_run = 512;
+  static bool wide_runs() {
+#if defined(__x86_64__)
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+#else
+    return false;
+#endif
+  }
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) static bool scale_run_wide(const double* v, const std::int16_t* e, float* out) {
+    int again = 0;
+    for (std::int32_t q = 0; q < whole_run; ++q) {
+      const double sc = std::bit_cast<double>(static_cast<std::uint64_t>(e[q] + 1023) << 52);
+      const float x = static_cast<float>(v[q] * sc);
+      out[q] = x;
+      const float y = std::fabs(x);
+      again |= (y == 0.0f) | !(y <= std::numeric_limits<float>::max());
+    }
+    return again != 0;
+  }
+#else
+  static bool scale_run_wide(const double* v, const std::int16_t* e, float* out) { return scale_run<whole_run>(v, e, out); }
+#endif
 
   // The entries' rows and columns in input order in IRN/JCN(1..NE).
   void put_pattern() {

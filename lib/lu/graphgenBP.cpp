@@ -16,7 +16,9 @@ namespace {
 wvec bfs_qf, bfs_qfnext;
 // A column's tree and parent in the search side by side, so that a look at a column of a row's
 // list touches one place for both: column c's tree at s[2c], its parent at s[2c+1]. A column is
-// in the forest exactly when its tree is not 0 (a tree is named by its root, see ms_bfs_graft).
+// in the forest exactly when its tree is positive (a tree is named by its root, see
+// ms_bfs_graft): the search starts from the rows' states that Karp-Sipser leaves there, whose
+// counts are then 0 or negative, and so finds every column out of the forest without a fill.
 struct column_states {
   std::int32_t* s;
   std::int32_t& root(std::size_t c) const { return s[2 * c]; }
@@ -56,12 +58,41 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return ((colflag[c >> 3] >> (c & 7)) & 1u) != 0;
 }
 
+// Row u's state at s = 2u once it is taken up: in place of its exclusive or the column C it was
+// matched with, 0 for none (the matching is written out from there once the walk is over, and
+// the walk itself makes no scattered store to it), C's flag set, and FIRST the place of C's
+// first row (H its mark). Returns C.
+[[gnu::always_inline]] inline std::int32_t keep_taken(std::size_t s, std::int32_t c, std::uint32_t h,
+                                                     std::uint8_t* colflag, std::int32_t* state,
+                                                     std::uint32_t& first) {
+  state[s + 1] = c;
+  if (c == 0) return 0;
+  colflag[c >> 3] = static_cast<std::uint8_t>(colflag[c >> 3] | (1u << (c & 7)));
+  first = h + 1;
+  return c;
+}
+
+// Takes up open row u (s = 2u) whose count is 1, its one entry counted at place AT of the
+// columns' lists, and matches it with that entry's column if it is free (see keep_taken). LAST
+// is the lists' last slot: a place past it (only from lists that are not the pattern's) names
+// no column. READS counts column_of_place's reads.
+[[gnu::always_inline]] inline std::int32_t take_at_place(std::size_t s, std::uint32_t at, const graph& g,
+                                                        std::uint8_t* colflag, std::int32_t* state,
+                                                        std::uint32_t last, std::uint32_t& first,
+                                                        std::uint64_t& reads) {
+  state[s] = taken_row;
+  std::int32_t c = 0;
+  std::uint32_t h = 0;
+  if (at - 1u < last) {
+    c = column_of_place(g, at, h, reads);
+    if (taken_column(colflag, c)) c = 0;
+  }
+  return keep_taken(s, c, h, colflag, state, first);
+}
+
 // Takes up open row u and matches it with its first free column; returns that column, or 0
 // when u was taken already or has no free column, and sets FIRST to the place of its list's
-// first row. A row taken up keeps in place of its exclusive or the column it was matched with,
-// 0 for none: the matching is written out from there once the walk is over, and the walk itself
-// makes no scattered store to it. LAST is the lists' last slot: an exclusive or past it (only
-// from lists that are not the pattern's) names no column. READS counts column_of_place's reads.
+// first row (see keep_taken and take_at_place).
 [[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
                                                           std::int32_t* state, std::uint32_t last,
                                                           std::uint32_t& first, std::uint64_t& reads) {
@@ -71,31 +102,20 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
     if (d == 0) state[s] = taken_row;  // its exclusive or is 0: every column it had was walked
     return 0;
   }
+  if (d == 1) return take_at_place(s, static_cast<std::uint32_t>(state[s + 1]), g, colflag, state, last, first, reads);
   state[s] = taken_row;
   std::int32_t c = 0;
   std::uint32_t h = 0;
-  if (d == 1) {
-    const std::uint32_t at = static_cast<std::uint32_t>(state[s + 1]);
-    if (at - 1u < last) {
-      c = column_of_place(g, at, h, reads);
-      if (taken_column(colflag, c)) c = 0;
-    }
-  } else {
-    const std::int32_t* const icn = g.icn;
-    std::int64_t p = g.row_begin(u);
-    const std::int64_t e = g.row_end(u);
-    for (; p < e; ++p)
-      if (!taken_column(colflag, icn[p])) break;
-    if (p < e) {
-      c = icn[p];
-      h = g.col_pointer[static_cast<std::size_t>(c)];
-    }
+  const std::int32_t* const icn = g.icn;
+  std::int64_t p = g.row_begin(u);
+  const std::int64_t e = g.row_end(u);
+  for (; p < e; ++p)
+    if (!taken_column(colflag, icn[p])) break;
+  if (p < e) {
+    c = icn[p];
+    h = g.col_pointer[static_cast<std::size_t>(c)];
   }
-  state[s + 1] = c;
-  if (c == 0) return 0;
-  colflag[c >> 3] = static_cast<std::uint8_t>(colflag[c >> 3] | (1u << (c & 7)));
-  first = h + 1;
-  return c;
+  return keep_taken(s, c, h, colflag, state, first);
 }
 
 // One entry of the search's explicit stack: the next place in a column's list, and its end.
@@ -142,16 +162,20 @@ std::uint64_t place_reads_so_far = 0;
       continue;
     }
     // A row taken up already needs its count no more: it is left as it is. An open one still
-    // counts this entry (its count is at least 1).
+    // counts this entry (its count is at least 1); one whose count falls to 1 is taken up at
+    // once, with the place of the entry left, without its count and exclusive or stored first.
     const std::uint32_t at = next++;
     const std::size_t w = static_cast<std::size_t>(endv[at]);
     const std::int32_t d = st[2 * w];
     if (d < 0) continue;
-    st[2 * w + 1] ^= static_cast<std::int32_t>(at);
-    st[2 * w] = d - 1;
-    if (d != 2) continue;
+    const std::int32_t x = st[2 * w + 1] ^ static_cast<std::int32_t>(at);
+    if (d != 2) {
+      st[2 * w + 1] = x;
+      st[2 * w] = d - 1;
+      continue;
+    }
     std::uint32_t vb = 0;
-    if (take_first_free(static_cast<std::int32_t>(w), g, colflag, st, last, vb, reads) == 0) continue;
+    if (take_at_place(2 * w, static_cast<std::uint32_t>(x), g, colflag, st, last, vb, reads) == 0) continue;
     if (depth == stack.size()) {
       stack.resize(2 * stack.size());
       base = stack.data();
@@ -253,10 +277,10 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
   nextunmatchedu.clear();
   const std::size_t nrow1 = static_cast<std::size_t>(nr) + 1;
   // The columns' records where the rows' states were, and each row's tree past them: every
-  // column starts out of the forest, every row in no tree.
-  std::fill(g.row_state, g.row_state + row_slots * nrow1, 0);
+  // column starts out of the forest as Karp-Sipser left it, every row in no tree.
   const column_states column{g.row_state};
   std::int32_t* const root = g.row_state + 2 * nrow1;
+  std::fill(root, root + nrow1, 0);
   leaf = ivec(static_cast<std::size_t>(trees) + 1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
@@ -285,7 +309,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-          if (column.root(col(v)) != 0) continue;
+          if (column.root(col(v)) > 0) continue;
           const std::int32_t u = searching_neighbour(v);
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
@@ -335,7 +359,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
           if (leaf_p[r] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
             const std::int32_t c = icn[p];
-            if (column.root(static_cast<std::size_t>(c)) != 0) continue;
+            if (column.root(static_cast<std::size_t>(c)) > 0) continue;
             column.join(static_cast<std::size_t>(c), r, u);
             const std::int32_t mv = col_mate[c];
             if (mv == 0) {
@@ -378,11 +402,11 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       if (searching(u)) ++active;
     for (std::int32_t v = nr + 1; v <= 2 * nr; v += 100) {
       const std::int32_t r = column.root(col(v));
-      if (r != 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
+      if (r > 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
     }
     if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v)
-        if (column.root(col(v)) != 0) column.root(col(v)) = 0;
+        if (column.root(col(v)) > 0) column.root(col(v)) = 0;
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
@@ -395,7 +419,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       qfsize = 0;
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
         const std::int32_t r = column.root(col(v));
-        if (r == 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
+        if (r <= 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
         column.root(col(v)) = 0;
         const std::int32_t u = searching_neighbour(v);
         if (u == 0) continue;

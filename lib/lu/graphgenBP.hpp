@@ -127,7 +127,8 @@ void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state)
 // Extends the initial matching to a maximum matching (mate, col_mate), in place (it comes in as
 // the initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
 // them; a column left unmatched keeps its 0); matched_rows = rows matched. Its record of each column, and each row's tree, are kept
-// in the graph's row_state slots, which Karp-Sipser no longer needs.
+// in the graph's row_state slots, which Karp-Sipser no longer needs: the counts it leaves there,
+// none of them positive, stand for columns out of the forest.
 void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).

@@ -6,6 +6,7 @@
 #include <umfpack.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -151,6 +152,46 @@ int run_lu_check(const std::string& file, std::string& out, std::string& err,
   out = slurp(of);
   err = slurp(ef);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// The default path puts each value it is given into A(1..NE) as the value times its row's and
+// its column's factor, rounded once to single: in runs of a fixed length and a shorter rest,
+// with values that come out zero (an exact zero, one far below its row's largest) among them.
+TEST_F(LuCheck, DefaultPathStoresEachValueTimesItsFactors) {
+  struct store : vz::lutool::default_lu {
+    using default_lu::default_lu;
+    using ma48_store::put_values;
+  };
+  coo_matrix a;
+  a.nrows = a.ncols = 48;  // every entry: 2,304 of them, four whole runs and a rest
+  for (std::int32_t j = 1; j <= a.ncols; ++j)
+    for (std::int32_t i = 1; i <= a.nrows; ++i) {
+      double v = (1.0 + ((i * 31 + j * 17) % 97) / 97.0) * std::ldexp(1.0, (i * 13 + j * 7) % 121 - 60);
+      if ((i + 2 * j) % 37 == 0) v = 0.0;
+      if ((3 * i + j) % 41 == 0) v = -std::ldexp(1.0, -300);
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(v);
+    }
+  const std::size_t ne = a.row.size();
+  const vz::lutool::equilibration eq = vz::lutool::pow2_equilibration(a);
+  std::size_t zeros = 0, given_zeros = 0;
+  std::vector<float> expected(ne);
+  for (std::size_t k = 0; k < ne; ++k) {
+    expected[k] = static_cast<float>(a.val[k] * eq.row[static_cast<std::size_t>(a.row[k] - 1)] *
+                                     eq.col[static_cast<std::size_t>(a.col[k] - 1)]);
+    zeros += expected[k] == 0.0f ? 1 : 0;
+    given_zeros += a.val[k] == 0.0 ? 1 : 0;
+  }
+  ASSERT_GT(given_zeros, 0u);
+  ASSERT_GT(zeros, given_zeros);  // the small ones come out zero too
+  store s(a);
+  kvmnz::eqcoef.allocate({static_cast<std::int64_t>(ne)}, 7.0f);
+  s.put_values(a.val);
+  for (std::size_t k = 0; k < ne; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(kvmnz::eqcoef.data()[k]), std::bit_cast<std::uint32_t>(expected[k]));
+  }
 }
 
 TEST_F(LuCheck, EverySharedMatrixIsSolvedAndAgreesWithTheReference) {
