@@ -1382,6 +1382,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // The walk takes the columns in the order KEEP(M+1..M+N) gives, with their lists' places in
     // KEEP(IPTRD+j) and KEEP(IPTRO+j) (see above): what it reads of the columns a few steps on
     // is fetched ahead (walk_ahead).
+    // The walk writes the block form's values to A(NE+1..2NE), whose pages are as fresh as
+    // IRN's there (see compress): taken in one call where A is short enough for small pages.
+    if (sizeof(float) * static_cast<std::size_t>(av.size()) < vz::array_storage::large_pages_from())
+      vz::os::populate_pages(av.data() + ne, sizeof(float) * static_cast<std::size_t>(ne));
     const walk_ahead ahead{keepv.data() + off.iptrd - 1, keepv.data() + off.iptro - 1, corder, jcnv.data() - 1,
                            av.data() - 1, rows_unique ? nullptr : seen.data()};
     // Where the walk writes the rows. The block analyses need the rows of the non-triangular
