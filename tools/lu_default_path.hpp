@@ -422,7 +422,8 @@ class ma48_store {
   static bool scale_run(const double* v, const std::int16_t* e, float* out) {
     return scale_run(v, e, out, len);
   }
-  static bool scale_run(const double* v, const std::int16_t* e, float* out, std::int32_t len) {
+  [[gnu::always_inline]] static inline bool scale_run(const double* v, const std::int16_t* e, float* out,
+                                                     std::int32_t len) {
     int again = 0;
     for (std::int32_t q = 0; q < len; ++q) {
       const double sc = std::bit_cast<double>(static_cast<std::uint64_t>(e[q] + 1023) << 52);
@@ -446,15 +447,7 @@ class ma48_store {
   }
 #if defined(__x86_64__)
   __attribute__((target("avx2"))) static bool scale_run_wide(const double* v, const std::int16_t* e, float* out) {
-    int again = 0;
-    for (std::int32_t q = 0; q < whole_run; ++q) {
-      const double sc = std::bit_cast<double>(static_cast<std::uint64_t>(e[q] + 1023) << 52);
-      const float x = static_cast<float>(v[q] * sc);
-      out[q] = x;
-      const float y = std::fabs(x);
-      again |= (y == 0.0f) | !(y <= std::numeric_limits<float>::max());
-    }
-    return again != 0;
+    return scale_run(v, e, out, whole_run);
   }
 #else
   static bool scale_run_wide(const double* v, const std::int16_t* e, float* out) { return scale_run<whole_run>(v, e, out); }
