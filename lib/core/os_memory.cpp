@@ -37,6 +37,13 @@ page_span whole_pages(const void* first, std::size_t bytes, std::uintptr_t page)
   return {lo, hi};
 }
 
+// Every page of `page` bytes that [first, first + bytes) touches, those it only partly covers too.
+page_span touched_pages(const void* first, std::size_t bytes, std::uintptr_t page) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(first);
+  if (first == nullptr || bytes == 0) return {};
+  return {begin & ~(page - 1), (begin + bytes + page - 1) & ~(page - 1)};
+}
+
 }  // namespace
 #endif
 
@@ -84,14 +91,12 @@ void populate_pages(void* first, std::size_t bytes) {
 #else
   constexpr int populate_write = 23;  // the value of the advice since Linux 5.14
 #endif
-  if (first == nullptr || bytes < populate_min) return;
-  // Every page the range touches, those it only partly covers too: the advice changes no
-  // contents, so the neighbours that share them lose nothing.
-  const std::uintptr_t page = system_page();
-  const auto begin = reinterpret_cast<std::uintptr_t>(first);
-  const std::uintptr_t lo = begin & ~(page - 1);
-  const std::uintptr_t hi = (begin + bytes + page - 1) & ~(page - 1);
-  (void)madvise(reinterpret_cast<void*>(lo), hi - lo, populate_write);
+  if (bytes < populate_min) return;
+  // The pages the range only partly covers too: the advice changes no contents, so the
+  // neighbours that share them lose nothing.
+  const page_span t = touched_pages(first, bytes, system_page());
+  if (t.hi == t.lo) return;
+  (void)madvise(reinterpret_cast<void*>(t.lo), t.hi - t.lo, populate_write);
 #else
   (void)first;
   (void)bytes;

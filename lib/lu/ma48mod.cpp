@@ -530,6 +530,16 @@ struct last_analysis {
 
 last_analysis last;
 
+// Has the system back at once the pages of v(NE+1..2NE) (LA >= 2NE), which the analysis writes
+// through next and a first analysis finds fresh, instead of a fault for each as the writes get
+// there: where v is short enough to lie on small pages. An array placed whole on large pages
+// takes a fault for each 2 MB only, each cleared just before the writes reach it.
+template <class T>
+void take_in_upper_half(vz::fview<T> v, i32 ne) {
+  if (sizeof(T) * static_cast<std::size_t>(v.size()) < vz::array_storage::large_pages_from())
+    vz::os::populate_pages(v.data() + ne, sizeof(T) * static_cast<std::size_t>(ne));
+}
+
 // The inputs of one analysis, and the state it shares between its steps.
 struct analysis {
   i32 m, n, ne, la;
@@ -1050,13 +1060,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     const bool counted = rows_counted && ordered && columns_in_jcn;
     rows_counted = false;
     if (counted) {
-      // The pattern goes to IRN(NE+1..2NE) (LA >= 2NE), whose pages a first analysis finds
-      // fresh: taken in one call instead of a fault for each as the pass writes its way there,
-      // where IRN is short enough to lie on small pages; an array placed on large pages whole
-      // takes a fault for each 2 MB only, each cleared just before the pass writes there.
-      const std::size_t irn_bytes = sizeof(i32) * static_cast<std::size_t>(irnv.size());
-      if (irn_bytes < vz::array_storage::large_pages_from())
-        vz::os::populate_pages(irnv.data() + ne, sizeof(i32) * static_cast<std::size_t>(ne));
+      take_in_upper_half(irnv, ne);  // the pattern goes to IRN(NE+1..2NE)
       if (mc21_methods::graph_from_columns(made_graph, n, in_irn, colstart.data(), irnv.data() + ne - 1,
                                            std::move(rowcount))) {
         graph_made = true;
@@ -1382,10 +1386,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // The walk takes the columns in the order KEEP(M+1..M+N) gives, with their lists' places in
     // KEEP(IPTRD+j) and KEEP(IPTRO+j) (see above): what it reads of the columns a few steps on
     // is fetched ahead (walk_ahead).
-    // The walk writes the block form's values to A(NE+1..2NE), whose pages are as fresh as
-    // IRN's there (see compress): taken in one call where A is short enough for small pages.
-    if (sizeof(float) * static_cast<std::size_t>(av.size()) < vz::array_storage::large_pages_from())
-      vz::os::populate_pages(av.data() + ne, sizeof(float) * static_cast<std::size_t>(ne));
+    take_in_upper_half(av, ne);  // the walk writes the block form's values to A(NE+1..2NE)
     const walk_ahead ahead{keepv.data() + off.iptrd - 1, keepv.data() + off.iptro - 1, corder, jcnv.data() - 1,
                            av.data() - 1, rows_unique ? nullptr : seen.data()};
     // Where the walk writes the rows. The block analyses need the rows of the non-triangular
