@@ -10,7 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/prefetch.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "core/zeroed_allocator.hpp"
@@ -317,10 +316,12 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   using u32 = std::uint32_t;
   const i32* const icn = icnv.data() - 1;
   // For a node with at most two successors besides itself: a, the first (0: none), b, the second
-  // (0: none), h, a hint: the first successor of a. For one with more, its list as it stands:
-  // a, its first entry, b, -(its place in icn), h, its length.
+  // (0: none), h, 0. For one with more, its list as it stands: a, its first entry, b, -(its place
+  // in icn), h, its length.
   struct node {
-    i32 val, a, b, h;
+    i32 val;
+    i32 ab[2];  // a and b, one after the other as the entries of a list, which the search walks alike
+    i32 h;
   };
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
   // straddles two cache lines), which the search's scattered reads need, and may be a block
@@ -335,7 +336,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   std::vector<node, vz::filled_allocator<node>> recs(nrec);
   node* const rec = recs.data();
   const i32 placed = n + 1;
-  rec[0] = node{placed, 0, 0, 0};  // never a successor; fetched ahead harmlessly
+  rec[0] = node{placed, {0, 0}, 0};  // never a successor; looked at for a missing second one
   {
     // The lists are read, and checked, in node order. Nothing is fetched ahead: the reads of the
     // next nodes' list starts and lists, which depend on nothing but the node, go out while the
@@ -351,7 +352,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       r.val = 0;
       const i32 l = lists.length(j);
       if (l <= 0) {
-        r.a = r.b = r.h = 0;
+        r.ab[0] = r.ab[1] = r.h = 0;
         continue;
       }
       const i32 at = lists.start(j);
@@ -388,8 +389,8 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
           // read there is masked to 0.
           constexpr std::uint64_t firsts = first_two_kept();
           const u32 code = static_cast<u32>(firsts >> (6 * keep));
-          r.a = src[code & 3u] & -static_cast<i32>((code >> 4) & 1u);
-          r.b = src[(code >> 2) & 3u] & -static_cast<i32>((code >> 5) & 1u);
+          r.ab[0] = src[code & 3u] & -static_cast<i32>((code >> 4) & 1u);
+          r.ab[1] = src[(code >> 2) & 3u] & -static_cast<i32>((code >> 5) & 1u);
           r.h = 0;
           continue;
         }
@@ -398,37 +399,24 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       if (l > 4) tails += l - 2;
       // A node with more: its list read in place (an entry naming the node itself is looked at
       // and changes nothing).
-      r.a = src[0];
-      r.b = -at;
+      r.ab[0] = src[0];
+      r.ab[1] = -at;
       r.h = l;
     }
     if (out != 0 || tails > std::numeric_limits<i32>::max()) return stop_short("MC13E");
-    // The hints: the first successor of each node's first successor.
-    for (i32 j = 1; j <= n; ++j) {
-      node& r = rec[j];
-      if (r.b >= 0) r.h = rec[r.a].a;
-    }
   }
-  // The open nodes by depth: the node, the next of its successors to look at (0: a; then, for a
-  // node with at most two, 1: b, 2: none, and for one with more, the entry of its list), its low
-  // link so far and its number.
+  // The open nodes by depth: where the successors still to look at lie (from p to end: the
+  // record's a and b, or the list in icn), the node, its low link so far and its number.
   struct open_node {
-    i32 v, k, low, numb;
+    const i32* p;
+    const i32* end;
+    i32 v, low, numb;
   };
   std::vector<open_node> path(64);
   open_node* pth = path.data();  // path's storage, held apart from the vector so that it stays in a register
-  // Successor of record r at k, with k moved past it; 0 past the last.
-  const auto next_successor = [icn](const node& r, i32& k) -> i32 {
-    if (k == 0) {
-      k = 1;
-      return r.a;
-    }
-    if (r.b < 0) return k < r.h ? icn[static_cast<std::ptrdiff_t>(-r.b) + k++] : 0;
-    if (k == 1) {
-      k = 2;
-      return r.b;
-    }
-    return 0;
+  const auto open = [icn](i32 v, const node& r, i32 number) {
+    if (r.ab[1] >= 0) return open_node{r.ab, r.ab + 1 + (r.ab[1] != 0), v, number, number};
+    return open_node{icn - r.ab[1], icn - r.ab[1] + r.h, v, number, number};
   };
   i32* const ib = ibv.data() - 1;
   i32* const ior = iorv.data() - 1;
@@ -446,12 +434,16 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   // all placed already: pushed, it would find nothing that lowers its low link and be popped
   // alone. Record 0 counts as placed, so a node with one successor passes the test on b; one
   // whose list goes on past its record is pushed.
-  const auto successors_placed = [&](const node& s) -> bool {
-    return (s.b >= 0) & (rec[s.a].val == placed) & (rec[s.b >= 0 ? s.b : 0].val == placed);
+  const auto alone = [&](const node& s) -> bool {
+    const i32 a = s.ab[0], b = s.ab[1];
+    return a == 0 || ((b >= 0) & (rec[a].val == placed) & (rec[b >= 0 ? b : 0].val == placed));
   };
+  // Nothing is fetched ahead: a look at an unvisited successor reads its record and those of its
+  // successors, which the step into it reads next, and fetches of the records past them cost
+  // more than they save.
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
     if (rec[isn].val != 0) continue;
-    if (rec[isn].a == 0 || successors_placed(rec[isn])) {
+    if (alone(rec[isn])) {
       place_alone(isn);
       continue;
     }
@@ -459,31 +451,23 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     i32 d = 0;    // depth of the open node on the path
     rec[isn].val = 1;
     ib[n] = isn;
-    pth[0] = open_node{isn, 0, 1, 1};
+    pth[0] = open(isn, rec[isn], 1);
     while (true) {
       open_node& p = pth[d];
-      const node& r = rec[p.v];
-      i32 k = p.k;
+      const i32* it = p.p;
+      const i32* const end = p.end;
       i32 low = p.low;
       bool pushed = false;
-      for (i32 w = next_successor(r, k); w != 0; w = next_successor(r, k)) {
+      while (it != end) {
+        const i32 w = *it++;
         node& s = rec[w];
         const i32 sw = s.val;
-        if (sw == 0 && (s.a == 0 || successors_placed(s))) {
-          place_alone(w);
-          continue;
-        }
         if (sw == 0) {
-          // W's successors are read next, and its first successor's first: their records are
-          // fetched now.
-          vz::prefetch(rec + s.a);
-          if (s.b >= 0) {
-            vz::prefetch(rec + s.b);
-            vz::prefetch(rec + s.h);
-          } else {
-            vz::prefetch(icn - s.b);
+          if (alone(s)) {
+            place_alone(w);
+            continue;
           }
-          p.k = k;
+          p.p = it;
           p.low = low;
           ++ist;
           s.val = ist;
@@ -492,7 +476,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
             path.resize(2 * path.size());
             pth = path.data();
           }
-          pth[d] = open_node{w, 0, ist, ist};
+          pth[d] = open(w, s, ist);
           pushed = true;
           break;
         }
