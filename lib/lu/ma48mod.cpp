@@ -89,18 +89,22 @@ struct walk_ahead {
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
-    constexpr i32 mid = 12, near = 5, next = 3;
+    // Entries in column order: a column holds a few, so that the walk takes few steps for
+    // each, and their lines are asked for `side` columns ahead, for them to come in from memory
+    // in time (5 columns ahead left the walk waiting for most of them). Through the column
+    // lists, the lists' lines come `mid` columns ahead, and the entries' from them `near`.
+    constexpr i32 mid = 12, near = 5, next = 3, side = 20;
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
-    if (corder == nullptr && j + near <= n) {
+    if (corder == nullptr && j + side <= n) {
       // The column's entries side by side: the lines of its first and its last.
-      const i32 b = first[j + near], e = last[j + near];
+      const i32 b = first[j + side], e = last[j + side];
       if (b < e) {
         vz::prefetch(jcn + b);
         vz::prefetch(a + b);
         vz::prefetch(jcn + e - 1);
         vz::prefetch(a + e - 1);
       }
-    } else if (j + near <= n) {
+    } else if (corder != nullptr && j + near <= n) {
       for (i32 q = first[j + near], end = last[j + near]; q < end; ++q) {
         const i32 e = column_entry(corder, q, first[j + near], end);
         vz::prefetch(jcn + e);
