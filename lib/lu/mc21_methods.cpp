@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/checks.hpp"
 
@@ -136,10 +139,32 @@ void free_graph(graphgenbp::graph& g) {
 
 namespace {
 
+// Whether a column's list, among the lists made from a pattern's counts (slots 1 .. END-1 of
+// ENDV, each list after its column's mark, the last one closed by the mark at END), names a
+// row twice: its places for that row are then side by side, as the rows come in increasing
+// order, and a mark (negative) stands between any two lists. One pass over the lists in order,
+// four slots at a time.
+bool repeated_in_a_list(const std::int32_t* endv, std::size_t end) {
+  std::size_t s = 1;
+  bool found = false;
+#if defined(__SSE2__)
+  __m128i acc = _mm_setzero_si128();
+  const __m128i zero = _mm_setzero_si128();
+  for (; s + 4 <= end; s += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s + 1));
+    acc = _mm_or_si128(acc, _mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpgt_epi32(a, zero)));
+  }
+  found = _mm_movemask_epi8(acc) != 0;
+#endif
+  for (; s < end; ++s) found |= endv[s] > 0 && endv[s] == endv[s + 1];
+  return found;
+}
+
 // Column lists of entries given by columns (see graph_from_columns): the lists' rows are the
 // columns, in increasing order, and the columns' lists the rows, each read once. A row named
-// twice by column j finds j already in the slot before its next one (a list's first slot
-// follows its column's mark, which is negative): the test reads beside the store it makes.
+// twice by a column is found once the lists are made (repeated_in_a_list), not at each entry:
+// a test there would read a scattered slot for every entry, and wait on it.
 // The rows of degree 1 are written as they come to the store's slots past the rows' states,
 // which Karp-Sipser leaves alone, each row at the next one whatever its degree and the count
 // moved on only for degree 1, so that no branch waits on a row's degree; they go to their list
@@ -153,7 +178,7 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
   std::int32_t* const ones = state + 2 * (static_cast<std::size_t>(n) + 1);  // N+1 slots
   std::size_t nones = 0;
   const std::uint32_t last = static_cast<std::uint32_t>(g.licn) + static_cast<std::uint32_t>(n);
-  bool outside = false, repeats = false;
+  bool outside = false;
   for (std::int32_t j = 1; j <= n; ++j) {
     const std::int32_t b = cs[j], e = cs[j + 1];
     std::int32_t x = 0;
@@ -163,7 +188,6 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
       const std::uint32_t slot = ptr[i];
       const bool inside = slot <= last;
       outside |= !inside;
-      repeats |= inside & (endv[inside ? slot - 1 : 0] == j);
       endv[inside ? slot : 0] = j;
       ptr[i] = slot + 1;
       x ^= static_cast<std::int32_t>(slot);
@@ -174,7 +198,7 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
     nones += e == b + 1 ? 1 : 0;
   }
   g.degree1_rows.assign(ones, ones + nones);
-  if (repeats) return false;
+  if (!outside && repeated_in_a_list(endv, static_cast<std::size_t>(last) + 1)) return false;
   close_columns(g, n, g.licn, outside);
   return true;
 }

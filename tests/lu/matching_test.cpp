@@ -397,6 +397,25 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
     }
   }
 
+  // A row named twice by one column, its two places at every offset of the lists (they are
+  // read four slots at a time, the last few one by one), the last list's before the closing
+  // mark among them; and the same pattern without the repeat.
+  for (std::int32_t n = 5; n <= 12; ++n) {
+    for (std::int32_t r = 1; r <= n; ++r) {
+      for (const std::int32_t j : {n - r + 1, n}) {
+        for (const bool twice : {true, false}) {
+          std::vector<std::vector<std::int32_t>> columns(static_cast<std::size_t>(n));
+          for (std::int32_t k = 1; k <= n; ++k) columns[static_cast<std::size_t>(k - 1)] = {k};
+          auto& c = columns[static_cast<std::size_t>(j - 1)];
+          c.push_back(r);
+          if (twice) c.push_back(r);
+          expect_graph_of_its_pattern(columns, "n=" + std::to_string(n) + " row " + std::to_string(r) + " in column " +
+                                                   std::to_string(j) + (twice ? " twice" : " once more"));
+        }
+      }
+    }
+  }
+
   // Counts that disagree with the entries never send a write outside the lists.
   const auto short_count = [] {
     by_columns e = entries_by_columns({{1, 2}, {2}, {3}});
