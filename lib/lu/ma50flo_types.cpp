@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/checks.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
@@ -456,6 +460,62 @@ void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
   std::vector<bucket_slot>().swap(spare_slots);
   std::vector<bucket_slot>().swap(spare_run_slots);
 }
+
+bool wide_slot_steps() {
+#if defined(__x86_64__) && defined(__SSE2__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && walk_slots_in_wide_vectors;
+#else
+  return false;
+#endif
+}
+
+#if defined(__x86_64__) && defined(__SSE2__)
+// Four slots (column, bound) in one vector: the bounds in the odd lanes.
+__attribute__((target("avx2"))) std::int32_t inert_slots_end8(const bucket_slot* base, std::int32_t p,
+                                                              std::int32_t end, std::int32_t kb) {
+  static_assert(sizeof(bucket_slot) == 8);
+  const __m256i kbv = _mm256_set1_epi32(kb);
+  for (; p + 8 <= end; p += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + 4));
+    // A lane's sign: its bound is kb, or negative (an empty slot).
+    const unsigned ma = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_cmpeq_epi32(a, kbv), a))));
+    const unsigned mb = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_cmpeq_epi32(b, kbv), b))));
+    const unsigned live = ~(ma | mb << 8) & 0xAAAAu;
+    if (live != 0) return p + static_cast<std::int32_t>(__builtin_ctz(live) >> 1);
+  }
+  return p;
+}
+
+__attribute__((target("avx2"))) std::int32_t slots_above_end8(const bucket_slot* base, std::int32_t p,
+                                                              std::int32_t end, std::int32_t t,
+                                                              std::int32_t& lo) {
+  const __m256i tv = _mm256_set1_epi32(t);
+  __m256i lov = _mm256_set1_epi32(lo);
+  for (; p + 8 <= end; p += 8) {
+    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p)));
+    const __m256 b =
+        _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + p + 4)));
+    // The eight bounds, in an order of their own (the test and the minimum do not need it).
+    const __m256i bounds = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(bounds, tv))) != 0xFF) break;
+    lov = _mm256_min_epi32(lov, bounds);
+  }
+  const __m128i l4 = _mm_min_epi32(_mm256_castsi256_si128(lov), _mm256_extracti128_si256(lov, 1));
+  const __m128i l2 = _mm_min_epi32(l4, _mm_shuffle_epi32(l4, _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128i l1 = _mm_min_epi32(l2, _mm_shuffle_epi32(l2, _MM_SHUFFLE(2, 3, 0, 1)));
+  lo = _mm_cvtsi128_si32(l1);
+  return p;
+}
+#else
+std::int32_t inert_slots_end8(const bucket_slot*, std::int32_t p, std::int32_t, std::int32_t) { return p; }
+std::int32_t slots_above_end8(const bucket_slot*, std::int32_t p, std::int32_t, std::int32_t, std::int32_t&) {
+  return p;
+}
+#endif
 
 void reset() {
   std::vector<std::uint8_t>().swap(used_row);

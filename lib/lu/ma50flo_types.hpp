@@ -267,11 +267,26 @@ inline __m128i slot_bounds4(const bucket_slot* base, std::int32_t p) {
 }
 #endif
 
+// Whether the walks below take eight slots a step where the processor has the wider vectors
+// (off: four a step everywhere). The same slots are found either way.
+inline bool walk_slots_in_wide_vectors = true;
+// On when the walks take eight slots a step (checked once per walk).
+bool wide_slot_steps();
+// The eight-slot steps: from p (p + 8 <= end to start with), the first slot that is not inert
+// (empty, or holding a column of bound kb), or the first of the last fewer than eight slots
+// when all before it are inert.
+std::int32_t inert_slots_end8(const bucket_slot* base, std::int32_t p, std::int32_t end,
+                              std::int32_t kb);
+// From p, the first of the steps of eight slots whose bounds are not all above t (or the first
+// of the last fewer than eight slots); lo takes the smallest bound of the slots passed.
+std::int32_t slots_above_end8(const bucket_slot* base, std::int32_t p, std::int32_t end,
+                              std::int32_t t, std::int32_t& lo);
+
 // The first slot from p on (end at most) that holds a column whose bound is not kb; `passed`
 // tells whether a column of bound kb lies before it. Runs of empty slots are jumped as their
 // marks allow.
 inline std::int32_t skip_inert_slots(bucket_slot* base, std::int32_t p, std::int32_t end,
-                                     std::int32_t kb, bool& passed) {
+                                     std::int32_t kb, bool& passed, bool wide = false) {
 #if defined(__SSE2__)
   const __m128i kbv = _mm_set1_epi32(kb);
   const __m128i zero = _mm_setzero_si128();
@@ -289,6 +304,8 @@ inline std::int32_t skip_inert_slots(bucket_slot* base, std::int32_t p, std::int
 #if defined(__SSE2__)
     passed = true;
     ++p;
+    // A run that outlasts one step of four goes on in steps of eight, where there are.
+    bool widen = wide;
     while (p + 4 <= end) {
       const __m128i b = slot_bounds4(base, p);
       const __m128i eq = _mm_cmpeq_epi32(b, kbv);
@@ -298,6 +315,10 @@ inline std::int32_t skip_inert_slots(bucket_slot* base, std::int32_t p, std::int
         break;
       }
       p += 4;
+      if (widen && p + 8 <= end) {
+        widen = false;
+        p = inert_slots_end8(base, p, end, kb);
+      }
     }
 #else
     passed = true;
@@ -310,16 +331,26 @@ inline std::int32_t skip_inert_slots(bucket_slot* base, std::int32_t p, std::int
 // The end of a run of slots from p on whose bounds are above t (an empty slot ends it, end at
 // most); lo takes the smallest of those bounds.
 inline std::int32_t skip_run_above(const bucket_slot* base, std::int32_t p, std::int32_t end,
-                                   std::int32_t t, std::int32_t& lo) {
+                                   std::int32_t t, std::int32_t& lo, bool wide = false) {
 #if defined(__SSE2__)
   const __m128i tv = _mm_set1_epi32(t);
   __m128i lov = _mm_set1_epi32(lo);
+  // A run that outlasts one step of four goes on in steps of eight, where there are.
+  bool widen = wide;
   while (p + 4 <= end) {
     const __m128i b = slot_bounds4(base, p);
     if (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(b, tv))) != 15) break;
     const __m128i less = _mm_cmplt_epi32(b, lov);
     lov = _mm_or_si128(_mm_and_si128(less, b), _mm_andnot_si128(less, lov));
     p += 4;
+    if (widen && p + 8 <= end) {
+      widen = false;
+      std::int32_t lo8 = lo;
+      p = slots_above_end8(base, p, end, t, lo8);
+      const __m128i l8 = _mm_set1_epi32(lo8);
+      const __m128i below = _mm_cmplt_epi32(l8, lov);
+      lov = _mm_or_si128(_mm_and_si128(below, l8), _mm_andnot_si128(below, lov));
+    }
   }
   alignas(16) std::int32_t l4[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(l4), lov);
@@ -344,13 +375,14 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
   std::vector<std::int32_t>& runs = walk_runs;  // slot ranges [start, end) of the runs before
   runs.clear();
   std::int32_t moved = 0;  // columns in those runs
+  const bool wide = wide_slot_steps();
   while (p < end0) {
     {
       // Empty slots and columns passed without a visit; a passed column ends the run being
       // walked (the empty slots before it are no part of it).
       bool any = false;
       const std::int32_t p0 = p;
-      p = skip_inert_slots(base, p, end0, kb, any);
+      p = skip_inert_slots(base, p, end0, kb, any, wide);
       if (any) {
         if (run_start >= 0) {
           runs.push_back(run_start);
@@ -374,7 +406,7 @@ void walk_bucket(std::vector<ilinked_list>& elems, ilinked_list_p& list, V& v) {
       if (m > t) {
         if (run_start < 0) run_start = p;
         std::int32_t lo = m;
-        const std::int32_t q = skip_run_above(base, p + 1, end0, t, lo);
+        const std::int32_t q = skip_run_above(base, p + 1, end0, t, lo, wide);
         moved += q - p;
         v.skipped(lo);
         p = q;

@@ -1013,3 +1013,79 @@ TEST_F(BlockPivot, TwoByTwoBlocksDirectlyAgreeWithTheEliminationOnAnyValues) {
   EXPECT_GT(direct_count, 3000);
   EXPECT_LT(direct_count, 6000);
 }
+
+namespace {
+
+// A slot array for the walks' skips: `pattern` gives each slot, '.' an empty slot, 'k' a column of
+// bound kb, 'a' one of a bound above t + 1, 'm' one of bound t + 1 (the smallest of its run), 'v'
+// one the walk visits.
+std::vector<ma50flo_types::bucket_slot> slots_of(const std::string& pattern, std::int32_t kb,
+                                                 std::int32_t t) {
+  std::vector<ma50flo_types::bucket_slot> s(pattern.size() + 8);
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    const char c = p < pattern.size() ? pattern[p] : 'v';
+    const auto col = static_cast<std::int32_t>(p) + 1;
+    if (c == '.')
+      ma50flo_types::empty_slot(s[p], static_cast<std::int32_t>(p));
+    else
+      s[p] = {col, c == 'k' ? kb : c == 'a' ? t + 2 + static_cast<std::int32_t>((p * 7) % 13) : c == 'm' ? t + 1 : 0};
+  }
+  return s;
+}
+
+}  // namespace
+
+// The walks' skips over a bucket's slots give the same slot, the same report of passed columns
+// and the same smallest bound in steps of four and (where the processor has them) of eight, as
+// a slot-by-slot reading gives: runs of every length around the step sizes, broken by empty
+// slots, by a visited column in every lane, and reaching the end of the slots in use; the
+// smallest bound of a run in every place of it.
+TEST_F(BlockPivot, SlotSkipsOfFourAndEightFindTheSlotsOfOneByOne) {
+  using namespace ma50flo_types;
+  constexpr std::int32_t kb = 3, t = 4;
+  std::vector<std::string> patterns;
+  for (std::size_t len = 0; len <= 40; ++len) {
+    patterns.push_back("k" + std::string(len, 'k') + "v");
+    patterns.push_back("k" + std::string(len, 'k'));
+    patterns.push_back("a" + std::string(len, 'a') + "v");
+    patterns.push_back("a" + std::string(len, 'a'));
+    patterns.push_back("k" + std::string(len, 'k') + "..k.v");
+    patterns.push_back("a" + std::string(len, 'a') + ".m");
+    for (std::size_t at = 0; at <= len; ++at) {
+      std::string run(len + 1, 'a');
+      run[at] = 'm';
+      patterns.push_back(run + "v");
+    }
+    std::string mixed;
+    for (std::size_t p = 0; p < len; ++p) mixed += "kk.k.kkk"[p % 8];
+    patterns.push_back("k" + mixed + "v");
+  }
+  const bool wide_here = wide_slot_steps();
+  for (const std::string& pat : patterns) {
+    for (std::int32_t end_cut = 0; end_cut <= 2; ++end_cut) {
+      SCOPED_TRACE(pat + " end cut " + std::to_string(end_cut));
+      const std::int32_t end = static_cast<std::int32_t>(pat.size()) + 1 - end_cut;
+      // One slot at a time.
+      const std::vector<bucket_slot> s0 = slots_of(pat, kb, t);
+      std::int32_t want_inert = 0;
+      bool want_passed = false;
+      while (want_inert < end && (s0[want_inert].minc < 0 || s0[want_inert].minc == kb)) {
+        want_passed = want_passed || s0[want_inert].minc == kb;
+        ++want_inert;
+      }
+      std::int32_t want_above = 0, want_lo = std::numeric_limits<std::int32_t>::max();
+      while (want_above < end && s0[want_above].minc > t) want_lo = std::min(want_lo, s0[want_above++].minc);
+      for (const bool wide : {false, true}) {
+        if (wide && !wide_here) continue;
+        SCOPED_TRACE(wide ? "steps of eight" : "steps of four");
+        std::vector<bucket_slot> s = slots_of(pat, kb, t);
+        bool passed = false;
+        EXPECT_EQ(skip_inert_slots(s.data(), 0, end, kb, passed, wide), want_inert);
+        EXPECT_EQ(passed, want_passed);
+        std::int32_t lo = std::numeric_limits<std::int32_t>::max();
+        EXPECT_EQ(skip_run_above(s0.data(), 0, end, t, lo, wide), want_above);
+        EXPECT_EQ(lo, want_lo);
+      }
+    }
+  }
+}
