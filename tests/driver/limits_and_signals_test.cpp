@@ -813,13 +813,15 @@ TEST_F(FailedAllocation, AnAllocationThatFailsAnywhereEndsTheRunAsInsufficientMe
 }
 
 // Under a soft limit on processor time (ulimit -S -t 1) the system sends SIGXCPU at the limit:
-// the run stops as on any other signal and the line names the limit. A larger instance, that the
-// run takes more than a second of processor time on. (The earlier results staying as they were
-// at such a stop is the signals' test above.)
+// the run stops as on any other signal and the line names the limit. An instance the run takes
+// several seconds of processor time on (about 5 s on a recent processor, where one of size 6
+// takes under 1 s and ends before the limit), so that the limit comes first on any machine the
+// suite runs on. (The earlier results staying as they were at such a stop is the signals' test
+// above.)
 class ProcessorTimeLimit : public vz::test::VzTest {};
 
 TEST_F(ProcessorTimeLimit, ASoftLimitOnProcessorTimeStopsTheRunNamingTheLimit) {
-  ASSERT_EQ(modelkit::write_instance(agrolat_model::description, agrolat_model::example, dir().string(), 6), "");
+  ASSERT_EQ(modelkit::write_instance(agrolat_model::description, agrolat_model::example, dir().string(), 16), "");
   launch first;
   first.argv = {(fs::path(VZ_MODELS_BINARY_DIR) / "agrolat" / "agrolat").string(), "-cmf", "gragg.cmf", "-los",
                 "gragg.log"};
