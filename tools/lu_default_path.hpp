@@ -16,6 +16,7 @@
 #include "core/farray.hpp"
 #include "core/kvdebg.hpp"
 #include "core/os_memory.hpp"
+#include "core/wide_vectors.hpp"
 #include "lu/ma48_controls.hpp"
 #include "lu/ma48_factorise.hpp"
 #include "lu/ma48c.hpp"
@@ -394,7 +395,7 @@ class ma48_store {
       for (std::int32_t q0 = 0; q0 < ne_; q0 += run) {
         const std::int32_t q1 = std::min(ne_, q0 + run);
         const bool whole = q1 - q0 == run;
-        if (!(whole ? (wide_runs() ? scale_run_wide(v + q0, sc + q0, out + q0) : scale_run<run>(v + q0, sc + q0, out + q0))
+        if (!(whole ? (vz::has_wide_vectors() ? scale_run_wide(v + q0, sc + q0, out + q0) : scale_run<run>(v + q0, sc + q0, out + q0))
                     : scale_run(v + q0, sc + q0, out + q0, q1 - q0)))
           continue;
         for (std::int32_t q = q0; q < q1; ++q) {
@@ -437,14 +438,6 @@ class ma48_store {
   // The same over a whole run (whole_run values) in the wider vectors of a processor that has
   // them: the same products and roundings, in half the instructions.
   static constexpr std::int32_t whole_run = 512;
-  static bool wide_runs() {
-#if defined(__x86_64__)
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-#else
-    return false;
-#endif
-  }
 #if defined(__x86_64__)
   __attribute__((target("avx2"))) static bool scale_run_wide(const double* v, const std::int16_t* e, float* out) {
     return scale_run(v, e, out, whole_run);

@@ -23,6 +23,7 @@ struct column_states {
   std::int32_t* s;
   std::int32_t& root(std::size_t c) const { return s[2 * c]; }
   std::int32_t& parent(std::size_t c) const { return s[2 * c + 1]; }
+  bool in_forest(std::size_t c) const { return s[2 * c] > 0; }
   void join(std::size_t c, std::int32_t r, std::int32_t u) const {
     s[2 * c] = r;
     s[2 * c + 1] = u;
@@ -309,7 +310,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
         for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-          if (column.root(col(v)) > 0) continue;
+          if (column.in_forest(col(v))) continue;
           const std::int32_t u = searching_neighbour(v);
           if (u == 0) continue;
           const std::int32_t r = root[static_cast<std::size_t>(u)];
@@ -359,7 +360,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
           if (leaf_p[r] != 0) continue;
           for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p) {
             const std::int32_t c = icn[p];
-            if (column.root(static_cast<std::size_t>(c)) > 0) continue;
+            if (column.in_forest(static_cast<std::size_t>(c))) continue;
             column.join(static_cast<std::size_t>(c), r, u);
             const std::int32_t mv = col_mate[c];
             if (mv == 0) {
@@ -401,12 +402,11 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
     for (std::int32_t u = 1; u <= nr; u += 100)
       if (searching(u)) ++active;
     for (std::int32_t v = nr + 1; v <= 2 * nr; v += 100) {
-      const std::int32_t r = column.root(col(v));
-      if (r > 0 && leaf[static_cast<std::size_t>(r)] != 0) ++renewable;
+      if (column.in_forest(col(v)) && leaf[static_cast<std::size_t>(column.root(col(v)))] != 0) ++renewable;
     }
     if (static_cast<float>(renewable) / alpha1 > static_cast<float>(active)) {
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v)
-        if (column.root(col(v)) > 0) column.root(col(v)) = 0;
+        if (column.in_forest(col(v))) column.root(col(v)) = 0;
       for (std::int32_t u = 1; u <= nr; ++u)
         if (searching(u)) root[static_cast<std::size_t>(u)] = 0;
       qfsize = 0;
@@ -418,8 +418,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
     } else {
       qfsize = 0;
       for (std::int32_t v = nr + 1; v <= 2 * nr; ++v) {
-        const std::int32_t r = column.root(col(v));
-        if (r <= 0 || leaf[static_cast<std::size_t>(r)] == 0) continue;
+        if (!column.in_forest(col(v)) || leaf[static_cast<std::size_t>(column.root(col(v)))] == 0) continue;
         column.root(col(v)) = 0;
         const std::int32_t u = searching_neighbour(v);
         if (u == 0) continue;

@@ -13,6 +13,7 @@
 #include "core/os_memory.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
+#include "core/wide_vectors.hpp"
 #include "lu/lu_messages.hpp"
 #include "lu/ma50_dense.hpp"
 #include "manref/vzmanref.hpp"
@@ -1061,8 +1062,7 @@ __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const flo
 using lane_update_fn = void (*)(const i32*, const float*, i32, float*, const float*, std::uint32_t);
 
 lane_update_fn lane_update() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 && ma50_lanes_in_vectors ? lane_update_avx2 : lane_update_plain;
+  return vz::has_wide_vectors() && ma50_lanes_in_vectors ? lane_update_avx2 : lane_update_plain;
 }
 
 
@@ -1229,7 +1229,7 @@ i32 work_late_rows(block_lu& b) {
   const i32* const iptrl = b.IPTRL;
   float* const work = lane_base(ahead.lane_store);  // zero between batches (but row trash)
   const i32 trash = b.M - late + 1;
-  const bool vectors = __builtin_cpu_supports("avx2") && ma50_lanes_in_vectors;
+  const bool vectors = vz::has_wide_vectors() && ma50_lanes_in_vectors;
   i32 pos[lanes], end[lanes];
   std::uint32_t active = 0;
   bool usual = true;

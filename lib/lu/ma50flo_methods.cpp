@@ -13,6 +13,8 @@
 #include <immintrin.h>
 #endif
 
+#include "core/wide_vectors.hpp"
+
 namespace ma50flo_methods {
 
 using ma50flo_types::minc_none;
@@ -623,8 +625,7 @@ __attribute__((target("avx2"))) std::int32_t update_list_avx2(const std::int32_t
 
 update_list_fn list_update() {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && column_update_in_vectors) return update_list_avx2;
+  if (vz::has_wide_vectors() && column_update_in_vectors) return update_list_avx2;
 #endif
   return update_list_plain;
 }

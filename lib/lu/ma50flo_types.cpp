@@ -9,6 +9,7 @@
 #include "core/checks.hpp"
 #include "core/state.hpp"
 #include "core/termination.hpp"
+#include "core/wide_vectors.hpp"
 
 namespace ma50flo_types {
 
@@ -463,8 +464,7 @@ void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
 
 bool wide_slot_steps() {
 #if defined(__x86_64__) && defined(__SSE2__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 && walk_slots_in_wide_vectors;
+  return vz::has_wide_vectors() && walk_slots_in_wide_vectors;
 #else
   return false;
 #endif
