@@ -18,11 +18,13 @@
 #include "core/termination.hpp"
 #include "core/vz_callinfo.hpp"
 #include "core/vz_output.hpp"
+#include "core/wide_vectors.hpp"
 #include "core/zeroed_allocator.hpp"
 #include "lu/block_triangular.hpp"
 #include "lu/falls.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
+#include "lu/ma50_factorise.hpp"
 #include "lu/ma50flo.hpp"
 #include "lu/mem_pool.hpp"
 #include "lu/pivot_replay.hpp"
@@ -211,14 +213,47 @@ bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
   return true;
 }
 
+// Whether a step v[k] - v[k-1] (modulo 2^32), k = 1 .. len-1, differs from its byte s[k], the
+// bytes that hold `skip` left out (a skip of 256 leaves none out). In runs of a fixed length,
+// which the compiler vectorises; once in the wider vectors of a processor that has them.
+[[gnu::always_inline]] inline bool steps_off(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
+  const auto test = [v, s, skip](i32 k) {
+    const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
+    return (d != s[k]) & (s[k] != skip) ? 1 : 0;
+  };
+  constexpr i32 run = 1024;
+  i32 k = 1;
+  for (; k + run <= len; k += run) {
+    int f = 0;
+    for (i32 q = 0; q < run; ++q) f |= test(k + q);
+    if (f != 0) return true;
+  }
+  int f = 0;
+  for (; k < len; ++k) f |= test(k);
+  return f != 0;
+}
+bool steps_off_plain(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
+  return steps_off(v, s, len, skip);
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool steps_off_wide(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
+  return steps_off(v, s, len, skip);
+}
+#else
+bool steps_off_wide(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
+  return steps_off(v, s, len, skip);
+}
+#endif
+inline bool steps_differ_from(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
+  return vz::has_wide_vectors() ? steps_off_wide(v, s, len, skip) : steps_off_plain(v, s, len, skip);
+}
+
 // Whether jcn[0 .. ne-1] differ from the columns that `steps` give (column_steps). The columns
 // are taken modulo 2^32, so that equal steps and an equal start mean equal columns.
 inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
   if (ne < 1) return false;
   if (jcn[0] != steps[0]) return true;
-  return vz::any_after_first(ne, [jcn, steps](i32 k) {
-    return static_cast<std::uint32_t>(jcn[k]) - static_cast<std::uint32_t>(jcn[k - 1]) != steps[k] ? 1 : 0;
-  });
+  return steps_differ_from(jcn, steps, ne, 256);
 }
 
 // The steps from v[k-1] to v[k] for k = k0 .. k0+count-1 into b[k], a step of `aside` or more
@@ -302,10 +337,8 @@ struct rising_copy {
     if (len < 1) return true;
     if (!whole.empty()) return std::memcmp(v, whole.data(), sizeof(i32) * static_cast<std::size_t>(len)) == 0;
     if (v[0] != first) return false;
-    const std::uint8_t* const s = steps.data();
     const auto step = [v](i32 k) { return static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]); };
-    if (vz::any_after_first(len, [s, step](i32 k) { return (step(k) != s[k]) & (s[k] != aside) ? 1 : 0; }))
-      return false;
+    if (steps_differ_from(v, steps.data(), len, aside)) return false;
     for (std::size_t q = 0; q < wide.size(); ++q)
       if (step(wide[q]) != static_cast<std::uint32_t>(wide_step[q])) return false;
     return true;
@@ -379,8 +412,6 @@ struct last_analysis {
   float placed_above = 0.0f;              // with it, place_values's diagonals_above
   zvec lcp_work;                          // work vectors of the block analyses (n + 1)
   pvec iq_work;                           // (each entry written before it is read)
-  std::vector<block_result> spare;        // the block results of the last reuse, whose storage
-                                          // the next reuse writes over
 
   static bool same(const ovec& v, const i32* p, i32 len) {
     return static_cast<i32>(v.size()) == len && std::equal(v.begin(), v.end(), p);
@@ -587,6 +618,9 @@ struct analysis {
   i32 kb = 0;
   bool reuse_worked = true, save_reuse_flag = false;
   std::vector<block_result> results;
+  // After the block analyses: whether their results differ from what `results` held before in
+  // block, pivot count or orders (the results go over those held, block by block).
+  bool results_differ = false;
   std::int64_t blocks_space = 0, largest_block = 0;
 
   analysis(i32 m_, i32 n_, i32 ne_, i32 la_, vz::fview<float> a, vz::fview<i32> irn, vz::fview<i32> jcn,
@@ -646,6 +680,8 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
   kb = 0;
   // The results go over those of an earlier call, whose vectors keep their storage.
   std::size_t nres = 0;
+  const std::size_t held = results.size();
+  results_differ = false;
   blocks_space = largest_block = 0;
   std::size_t next_injected = 0;
   vz::farray<i32> info5({7});
@@ -675,7 +711,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
     INFO(8) += nc;
     INFO(9) += nzb;
     float rinfo5 = 0.0f;
-    if (nres == results.size()) results.emplace_back();
+    if (nres == results.size()) results.emplace_back(), results_differ = true;
     block_result& r = results[nres++];
     if (injected) {
       r = (*injected)[next_injected++];
@@ -695,9 +731,14 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
       if (info5(5) != nr && !had_set && lindepj.allocated()) {
         for (i32 e = 1; e <= lindepj.size(); ++e) lindepj(e) = KEEP(m + j1 - 1 + lindepj(e));
       }
+      const auto ip = loc_col_perm.begin() + j1;
+      const auto iq = iw_iq.begin() + j1;
+      results_differ = results_differ || r.jb != jb || r.np != KEEP(off.mblock + 3 * jb) ||
+                       r.ip.size() != static_cast<std::size_t>(nc) || r.iq.size() != static_cast<std::size_t>(nc) ||
+                       !std::equal(r.ip.begin(), r.ip.end(), ip) || !std::equal(r.iq.begin(), r.iq.end(), iq);
       r.jb = jb;
-      r.ip.assign(loc_col_perm.begin() + j1, loc_col_perm.begin() + j1 + nc);
-      r.iq.assign(iw_iq.begin() + j1, iw_iq.begin() + j1 + nc);
+      r.ip.assign(ip, ip + nc);
+      r.iq.assign(iq, iq + nc);
       r.np = KEEP(off.mblock + 3 * jb);
       for (int k = 1; k <= 7; ++k) r.info5[static_cast<std::size_t>(k - 1)] = info5(k);
       r.rinfo5 = rinfo5;
@@ -733,6 +774,7 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
     general(blocks.general[q], blocks.general[q + 1], blocks.general[q + 2]);
     after_block();
   }
+  if (nres != held) results_differ = true;
   results.resize(nres);
 }
 
@@ -937,8 +979,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // What an earlier analysis kept is replaced: given back before this one takes its room. The
   // entry pattern as given is kept for the next call; it is taken late (below), when the
   // matching's work is gone: the rows as soon as the matching ends, the columns from the column
-  // lists before these go.
+  // lists before these go. So is the work storage an earlier factorisation kept.
   last = last_analysis{};
+  ma50_give_back_work();
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
   ovec irn_given, jcn_given;
 
@@ -1793,7 +1836,9 @@ void reuse_last(analysis& an) {
   if (last.iq_work.size() != static_cast<std::size_t>(n) + 1) last.iq_work = pwork(n);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
-  an.results.swap(last.spare);
+  // The block results go over the kept ones and take their storage (where the block orders
+  // come out the same, the kept orders are written again as they were).
+  an.results.swap(last.results);
   const std::int64_t replayed_before = m_ma50flo::replays_finished();
   an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
   // Every block replayed (writing nothing of the block form): the form holds the values of the
@@ -1803,13 +1848,7 @@ void reuse_last(analysis& an) {
   inside_general(last.general_fin);
   an.loc_col_perm.swap(last.lcp_work);
   an.iw_iq.swap(last.iq_work);
-  bool same_orders = an.results.size() == last.results.size();
-  for (std::size_t b = 0; same_orders && b < an.results.size(); ++b) {
-    const block_result& x = an.results[b];
-    const block_result& y = last.results[b];
-    same_orders = x.jb == y.jb && x.np == y.np && x.ip == y.ip && x.iq == y.iq;
-  }
-  if (!same_orders) {
+  if (an.results_differ) {
     // The whole analysis, quiet about the reuse it has reported, with the block results found,
     // on the entries as given.
     last.give_back_pattern(an.irnv.data(), an.jcnv.data(), ne);
@@ -1822,7 +1861,7 @@ void reuse_last(analysis& an) {
     }
     return;
   }
-  an.results.swap(last.spare);
+  an.results.swap(last.results);
   an.space_estimates();
   // IRN and A past NE are the analysis's work space, which the factorisation writes over: what
   // the block form and the block analyses left there stays.
@@ -1982,6 +2021,7 @@ bool place_values(float* a, std::int32_t ne, float& diagonals_above) {
 void forget_placing() { last.placed_ready = false; }
 
 void release_kept_orders() {
+  ma50_give_back_work();
   diag_perm.deallocate();
   strong_perm.deallocate();
   block_starts.deallocate();

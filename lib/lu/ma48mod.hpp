@@ -16,9 +16,10 @@ inline vz::farray<std::int32_t> diag_perm;     // column matched to each row, la
 inline vz::farray<std::int32_t> strong_perm;   // vertex at each position, last triangularisation
 inline vz::farray<std::int32_t> block_starts;  // first position of each strong component
 inline std::int32_t nblock_save = 0;
-// Gives back the matching, the block form and its block starts kept above, for a caller that
-// knows that no further analysis of the run comes (its last factorisation): they would otherwise
-// stay through the solve that follows, where they are of no use.
+// Gives back the matching, the block form and its block starts kept above, and the block
+// factorisation's work storage, for a caller that knows that no further analysis of the run
+// comes (its last factorisation): they would otherwise stay through the solve that follows,
+// where they are of no use.
 void release_kept_orders();
 
 // On (the default): a reusing call with the entry pattern and the reused orders of the last

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include "core/m_str.hpp"
+#include "core/state.hpp"
 #include "core/os_memory.hpp"
 #include "core/termination.hpp"
 #include "core/vz_output.hpp"
@@ -98,8 +99,22 @@ struct ahead_state {
   // What the batch's pruning changed: swaps (two positions) and ends (-step, old end).
   std::vector<std::pair<i32, i32>> log;
   std::vector<float> lane_store;
+  // As a fresh state, the storage of the vectors kept.
+  void clear() {
+    on = false;
+    late = redo = 0;
+    for (std::vector<i32>* v : {&early_begin, &early_end, &early_rows}) v->clear();
+    early_vals.clear();
+    finite_early.clear();
+    finite_late.clear();
+    batch.clear();
+    log.clear();
+    lane_store.clear();
+  }
 };
 ahead_state ahead;
+// The lanes of the full part's columns computed together (full_columns_together).
+std::vector<float> together_work;
 
 // The whole elimination. `resumable` is false for the plain variant, which also has no
 // debug switches and no terminal messages.
@@ -1087,8 +1102,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
     }
   b.RINFO = rinfo;
 
-  std::vector<float> store;
-  float* const work = lane_rows(store, M);  // zero between groups
+  float* const work = lane_rows(together_work, M);  // zero between groups
   const std::uint8_t* const finite = finite_work.data();
   const lane_update_fn update = lane_update();
   const float drop_tol = b.CNTL[3];
@@ -1525,11 +1539,13 @@ bool eliminate(block_lu& b, bool fresh_call) {
   b.together = b.full_together();
   b.ahead_start();
   const bool done = b.by_span ? eliminate_steps<true>(b, fresh_call) : eliminate_steps<false>(b, fresh_call);
-  // Given back at once, as a block's own arrays would be (they are built again at every entry).
-  std::vector<l_span>().swap(span_work);
-  std::vector<i32>().swap(path_work);
-  std::vector<std::uint8_t>().swap(finite_work);
-  ahead = ahead_state{};
+  // Built again at every entry; their storage stays for the next block and the next
+  // factorisation (ma50_give_back_work), which would otherwise take it on fresh pages each time.
+  span_work.clear();
+  path_work.clear();
+  finite_work.clear();
+  ahead.clear();
+  together_work.clear();
   return done;
 }
 
@@ -1847,4 +1863,16 @@ void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
     run_fresh(b);
   }
   if (info(1) < 0) b.unit_error();
+}
+
+void ma50_give_back_work() {
+  std::vector<l_span>().swap(span_work);
+  std::vector<i32>().swap(path_work);
+  std::vector<std::uint8_t>().swap(finite_work);
+  ahead = ahead_state{};
+  std::vector<float>().swap(together_work);
+}
+
+namespace {
+const bool work_reset_registered = vz::state::register_reset(&ma50_give_back_work);
 }

@@ -58,3 +58,8 @@ void ma50b(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job,
            vz::fview<float> fact, vz::fview<std::int32_t> irnf, vz::fview<std::int32_t> iptrl,
            vz::fview<std::int32_t> iptru, vz::fview<float> w, vz::fview<std::int32_t> iw,
            vz::fview<std::int32_t> info, float& rinfo);
+
+// The work storage of the block factorisation stays from one call to the next (a sequence of
+// factorisations on the same structure, the blocks of one, take it without new pages); this
+// gives it back. A whole analysis calls it first, and so does the end of the run's analyses.
+void ma50_give_back_work();
