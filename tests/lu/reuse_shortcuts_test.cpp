@@ -1058,5 +1058,60 @@ TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
   ma48mod::copy_unchanged_form = true;
 }
 
+// A reusing call whose values make a non-triangular block take other pivots goes on to the whole
+// analysis, and then reuses that one: a cycle of eight columns (each column its diagonal and the
+// row below it, the last column the first row) whose diagonal dominates first and whose other
+// entries then do (so that no pivot of the one is stable in the other), before a column of a
+// triangular block. Each call, the form copied, gives what it gives with the form always built,
+// and the solution is the one the right-hand side was made from.
+TEST_F(ReuseShortcuts, ReuseWhoseBlockOrdersChangeGivesTheBuiltForm) {
+  constexpr std::int32_t cycle = 8;
+  coo_matrix a;
+  a.nrows = a.ncols = cycle + 1;
+  for (std::int32_t j = 1; j <= cycle; ++j) {
+    a.row.insert(a.row.end(), {j, j % cycle + 1});
+    a.col.insert(a.col.end(), {j, j});
+  }
+  a.row.insert(a.row.end(), {1, cycle + 1});
+  a.col.insert(a.col.end(), {cycle + 1, cycle + 1});
+  const auto values = [](double diagonal, double off) {
+    std::vector<double> v;
+    for (std::int32_t j = 1; j <= cycle; ++j) v.insert(v.end(), {diagonal * (1.0 + 0.125 * j), off});
+    v.insert(v.end(), {1.0, 3.0});
+    return v;
+  };
+  const std::vector<double> diagonal_first = values(4.0, 1e-3), off_first = values(1e-3, 4.0);
+  a.val = diagonal_first;
+  // The values of each call after the first: the same dominance, the other one, that one again.
+  const std::vector<double> calls[] = {values(4.5, 2e-3), off_first, values(2e-3, 4.5), diagonal_first};
+  std::vector<outcome> runs[2];  // the form copied where it may be; always built
+  for (int built = 0; built < 2; ++built) {
+    clean_state(built == 0);
+    vz::lutool::default_lu lu(a);
+    m_ma50flo::attempt_reuse = false;
+    runs[built].push_back(step(lu, a, a.val));
+    for (const std::vector<double>& v : calls) {
+      coo_matrix b = a;
+      b.val = v;
+      runs[built].push_back(step(lu, b, v));
+      // The solve is of b x = b 1.
+      ASSERT_EQ(runs[built].back().x.size(), static_cast<std::size_t>(cycle + 1));
+      for (double x : runs[built].back().x) EXPECT_NEAR(x, 1.0, 1e-5);
+    }
+  }
+  ASSERT_EQ(runs[1].size(), runs[0].size());
+  for (std::size_t k = 0; k < runs[0].size(); ++k) {
+    SCOPED_TRACE("call " + std::to_string(k + 1));
+    EXPECT_EQ(runs[0][k], runs[1][k]);
+  }
+  // The block's pivots are those of the dominance of each call: the same for the first two, others
+  // for the third and the fourth, the first again for the fifth.
+  EXPECT_EQ(runs[0][1].pivots, runs[0][0].pivots);
+  EXPECT_NE(runs[0][2].pivots, runs[0][1].pivots);
+  EXPECT_EQ(runs[0][3].pivots, runs[0][2].pivots);
+  EXPECT_NE(runs[0][4].pivots, runs[0][3].pivots);
+  ma48mod::copy_unchanged_form = true;
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
