@@ -1360,13 +1360,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32* const cs = colstart.data();
       const i32* const matched = loc_col_perm.data();
       const i32* const order = strong_perm.data() - 1;  // order[q] is strong_perm(q)
-      // First the place of each row, then, row by row, what goes to its place: the rows' places
-      // and their matched columns are read in order, only the columns' starts at scattered
-      // places, and the scattered stores wait for no earlier read.
-      for (i32 q = 1; q <= n; ++q) keep[order[q]] = q;
-      for (i32 r = 1; r <= n; ++r) {
-        const i32 q = keep[r];
+      // Place by place: the row there and what goes to its place, written in order; the row's
+      // matched column and that column's starts are read at scattered places, and the row's
+      // place is stored at one.
+      for (i32 q = 1; q <= n; ++q) {
+        const i32 r = order[q];
         const i32 c = matched[r];
+        keep[r] = q;
         keep[m + q] = c;
         first[q] = cs[c];
         last[q] = cs[c + 1];
@@ -1460,13 +1460,16 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const dstart = keep + off.iptrd;  // dstart[j] is KEEP(IPTRD+j)
       i32* const ostart = keep + off.iptro;  // ostart[j] is KEEP(IPTRO+j)
       const float tolerance = tol;
+      // The zero diagonals' record (null when none is kept): those that take an entry from the
+      // front, the others from the back.
+      i32* const zd = keeping ? zero_diags.data() : nullptr;
+      std::size_t zfirst = zero_first, zback = zero_back;
       bool over = false;
       i32 j = 0, dd = 1, tt = ne, above = 0;
       for (i32 jb = 1; jb <= nb && !over; ++jb) {
         const i32 nc = keep[off.nblock + 3 * jb];
         const bool tri = keep[off.mblock + 3 * jb] < 0;
         const i32 j1 = j + 1, j2 = j + nc;
-        i32* const inner = tri ? low : rows;  // the rows of the block's own part
         for (j = j1; j <= j2 && !over; ++j) {
           ah.fetch(j, ncols);
           const i32 qbegin = dstart[j], qend = ostart[j];
@@ -1508,7 +1511,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               form[at] += a[e];
               // Without repeated rows this is the one entry added to the column's zero diagonal.
               if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
-              if (fa != nullptr) {
+              if constexpr (uniq) {
+                // A column names its own row once at most: this is the entry its zero diagonal
+                // takes first.
+                if (fa != nullptr) fa[at] = e - 1;
+                open = 0;
+              } else if (fa != nullptr) {
                 if (at == open) {
                   fa[at] = e - 1;
                   open = 0;
@@ -1530,10 +1538,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               sn[2 * static_cast<std::size_t>(i) + 1] = p;
             }
             form[p] = a[e];
-            // IRN(p), and IRN(NE+p) too inside a non-triangular block (elsewhere the second
-            // store repeats the first).
+            // IRN(p), and IRN(NE+p) too inside a non-triangular block.
             low[p] = i;
-            (inside ? inner : low)[p] = i;
+            if (!tri && inside) rows[p] = i;
             jcn[e] = p;
             if (fa != nullptr) fa[p] = e - 1;
             dd += inside ? 1 : 0;
@@ -1541,7 +1548,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
           }
           if (tri && !over) {
             if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
-            if (keeping) zero_diags[open == 0 ? zero_first++ : --zero_back] = zero_d;
+            if (zd != nullptr) zd[open == 0 ? zfirst++ : --zback] = zero_d;
           }
         }
         j = j2;
@@ -1550,6 +1557,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       t = tt;
       overflow = over;
       tri_above = above;
+      zero_first = zfirst;
+      zero_back = zback;
     };
     if (rows_unique)
       walk(std::true_type{});
