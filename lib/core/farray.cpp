@@ -35,7 +35,11 @@ constexpr std::size_t heap_max = std::size_t{4} << 20;
 // Blocks from this size up to large_min that are mapped start on a large-page boundary, and the
 // whole large pages inside them are advised onto large pages: one fault and one clearing of a
 // large page, where the system has them, cost far less than one fault for each of its small
-// pages. Their length stays a whole number of small pages. They are mapped outside a
+// pages. Their length stays a whole number of small pages, unless the request fills
+// last_page_fill of its last large page or more: then the block reaches that page's end, which
+// is advised too, inside a reuse_scope or outside one, since one fault and one clearing of that
+// page cost less than the faults of the small pages the request takes there (an array of twice
+// an analysis's entries, which it writes through, is such a block). They are mapped outside a
 // reuse_scope too, and come from the heap only when the system refuses the mapping (or, under a
 // scope, as the blocks above do).
 constexpr std::size_t aligned_min = std::size_t{2} << 20;
@@ -64,6 +68,13 @@ constexpr std::size_t last_page_fill = large_page / 4;
 constexpr std::size_t scope_map_min = last_page_fill;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// Whether a request of `bytes` fills last_page_fill of its last large page or more (or ends on
+// a large-page boundary).
+bool fills_last_page(std::size_t bytes) {
+  const std::size_t in_last = bytes % large_page;
+  return in_last == 0 || in_last >= last_page_fill;
+}
 
 // A block kept for later takes; `clean` when no taker has had it since it was mapped (all its
 // bytes are zero then, whether its pages are in or not).
@@ -114,8 +125,8 @@ void keep_past_block(block b) noexcept {
   }
 }
 
-// A kept block cut to `len` bytes at an alignment of `align`, its surplus kept in turn (clean
-// when the block was), or an empty one. On a miss, with `make_room`, kept blocks of at least
+// A kept block cut to `len` bytes at an alignment of `align` (the smallest that holds it, the
+// lowest of equal ones), its surplus kept in turn (clean when the block was), or an empty one. On a miss, with `make_room`, kept blocks of at least
 // `len` bytes in all go back to the system, the smallest first (every one when they hold
 // less), before the caller maps a new block: the
 // memory in use and kept then never exceeds what it was before the take, or what is in use
@@ -126,7 +137,9 @@ kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {
   for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
     const kept_block& b = kept.blocks[i];
     if (b.bytes < len || reinterpret_cast<std::uintptr_t>(b.p) % align != 0) continue;
-    if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes) best = i;
+    if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes ||
+        (b.bytes == kept.blocks[best].bytes && b.p < kept.blocks[best].p))
+      best = i;
   }
   if (best == kept.blocks.size()) {
     if (!make_room) return {};
@@ -206,7 +219,10 @@ std::size_t kept_bytes() { return kept.bytes; }
 
 std::size_t capacity_for(std::size_t bytes) {
 #if defined(__linux__)
-  if (bytes >= map_min) return round_up(bytes, bytes >= large_min ? large_page : small_page);
+  if (bytes >= map_min) {
+    const bool to_last_page = bytes >= large_min || (bytes >= aligned_min && fills_last_page(bytes));
+    return round_up(bytes, to_last_page ? large_page : small_page);
+  }
 #endif
   return bytes;
 }
@@ -325,7 +341,9 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     if (bytes > std::numeric_limits<std::size_t>::max() - 2 * large_page) throw std::bad_alloc();
     const bool large = bytes >= large_min;
     const std::size_t align = large ? large_page : small_page;
-    const std::size_t len = round_up(bytes, align);
+    const std::size_t len = capacity_for(bytes);
+    // A block below large_min that reaches the end of its last large page (see aligned_min).
+    const bool to_last_page = aligned && len % large_page == 0;
     if (kept.depth > 0 && !kept.blocks.empty()) {
       const kept_block b = take_kept(len, align, true);
       if (b.p != nullptr) {
@@ -338,8 +356,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
     // Under a scope, the mapping reaches the end of the request's last large page when the
     // request fills enough of it (last_page_fill); where that is refused, it is the block's.
-    const std::size_t in_last = bytes % large_page;
-    const bool whole = kept.depth > 0 && (in_last == 0 || in_last >= last_page_fill);
+    const bool whole = kept.depth > 0 && fills_last_page(bytes);
     std::size_t span = whole ? round_up(bytes, large_page) : len;  // mapped from the block's start
     bool on_large = large || aligned || whole;
     std::size_t ask = on_large ? span + large_page : span;
@@ -378,7 +395,8 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       // large page whole at its first touch, so the part of the last one past a request that
       // fills little of it stays on ordinary pages, which cost nothing while untouched. A
       // refusal only leaves the ordinary pages.
-      (void)madvise(base, span > len || (whole && large) ? span : bytes / large_page * large_page, MADV_HUGEPAGE);
+      (void)madvise(base, span > len || (whole && large) || to_last_page ? span : bytes / large_page * large_page,
+                    MADV_HUGEPAGE);
 #endif
     }
     // A refusal (a system without it, or no memory to give now) leaves the pages to come at

@@ -494,28 +494,31 @@ bool large_pages_advisable() {
 #endif
 
 // Under a scope, a block mapped afresh whose request fills a quarter of its last large page or
-// more is mapped to that page's end and advised onto large pages throughout; the part past the
-// block is kept, serves the next take it holds, and goes back at the scope's end. A request that
-// fills less of its last large page leaves that page's part on small pages, as a block taken
-// outside a scope does, and keeps nothing past it.
+// more is mapped to that page's end and advised onto large pages throughout; below two large
+// pages the part past the block is kept, serves the next take it holds, and goes back at the
+// scope's end (from two on, the block itself reaches that end). A request that fills less of
+// its last large page leaves that page's part on small pages, as a block taken outside a scope
+// does, and keeps nothing past it.
 TEST(ReuseScope, ABlockMappedAfreshThatFillsEnoughOfItsLastLargePageIsMappedToItsEndAndThePartPastItKept) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
   const std::size_t mb = std::size_t{1} << 20, page = 4096, large = std::size_t{1} << 21;
   struct mapped_case {
     std::size_t bytes;
+    std::size_t block;  // the block's length
     std::size_t past;  // the part of the last large page kept past the block
     bool last_advised;  // the request's last byte on a mapping advised onto large pages
   };
   const std::vector<mapped_case> cases = {
-      {mb + 5, mb - page, true},                           // half of one large page
-      {2 * mb + 5, 0, false},                              // five bytes into the second
-      {2 * mb + mb / 2, 3 * mb / 2, true},                 // a quarter of the second exactly
-      {2 * mb + mb / 2 - page - 1, 0, false},              // just less
-      {3 * mb + 123, mb - page, true},
-      {4 * mb - page - 1, page, true},
-      {5 * mb, 0, true},                                   // a large block: the page is its own
-      {8 * mb + page + 1, 0, false},                       // a large block filling little of its last
+      {mb + 5, mb + page, mb - page, true},                // half of one large page
+      {mb, mb, mb, true},                                  // half exactly
+      {2 * mb + 5, 2 * mb + page, 0, false},               // five bytes into the second
+      {2 * mb + mb / 2, 4 * mb, 0, true},                  // a quarter of the second exactly
+      {2 * mb + mb / 2 - page - 1, 2 * mb + mb / 2 - page, 0, false},  // just less
+      {3 * mb + 123, 4 * mb, 0, true},
+      {4 * mb - page - 1, 4 * mb, 0, true},
+      {5 * mb, 6 * mb, 0, true},                           // a large block: the page is its own
+      {8 * mb + page + 1, 10 * mb, 0, false},              // a large block filling little of its last
   };
   const bool check_advice = large_pages_advisable();
   st::return_free_heap();  // none of the heap's blocks to hand on
@@ -527,6 +530,7 @@ TEST(ReuseScope, ABlockMappedAfreshThatFillsEnoughOfItsLastLargePageIsMappedToIt
         const st::reuse_scope scope;
         const st::block b = filled ? st::take_filled(c.bytes) : st::take(c.bytes, true);
         ASSERT_NE(b.p, nullptr);
+        EXPECT_EQ(b.bytes, c.block);
         EXPECT_EQ(b.bytes, st::capacity_for(c.bytes));
         ASSERT_EQ(st::kept_bytes(), c.past);  // the checks below write into that part
         const auto* z = static_cast<const unsigned char*>(b.p);
@@ -704,7 +708,7 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
         {
           const st::reuse_scope scope;
           // A written block given back, or the part of a large page past a block mapped afresh.
-          const st::block big = st::take(written ? 8 * mb : 2 * mb + mb / 2, true);
+          const st::block big = st::take(written ? 8 * mb : mb, true);
           const char* from = static_cast<const char*>(big.p);
           if (written) {
             std::memset(big.p, mark, big.bytes);
@@ -731,14 +735,17 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
           }
           EXPECT_EQ(a.p, static_cast<const void*>(from));
           EXPECT_LT(heap_in_use(), heap_before + c.bytes);
-          EXPECT_EQ(st::kept_bytes(), kept - len);
+          // The rest of the kept block stays kept, unless it is too small for any take cut
+          // from kept blocks (less than a quarter of a large page): then it goes back.
+          const std::size_t rest = kept - len >= 512 * kb ? kept - len : 0;
+          EXPECT_EQ(st::kept_bytes(), rest);
           if (k == kind::overwrite && written) EXPECT_EQ(*static_cast<const unsigned char*>(a.p), mark);
           if (k == kind::filled && check_pages) EXPECT_EQ(resident_pages(a.p, c.bytes), len / page);
           std::memset(a.p, mark, a.bytes);
           // Given back, it is kept whole and serves the next take it holds, the smallest kept
           // block that does, zero when asked though it was written.
           st::give(a);
-          EXPECT_EQ(st::kept_bytes(), kept);
+          EXPECT_EQ(st::kept_bytes(), len + rest);
           const st::block z = st::take(c.bytes, true);
           EXPECT_EQ(z.p, a.p);
           EXPECT_TRUE(all_zero(z.p, z.bytes));
@@ -760,8 +767,8 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
     // A take that no kept block holds comes from the heap and leaves them kept.
     st::return_free_heap();
     const st::reuse_scope scope;
-    const st::block big = st::take(2 * mb + mb / 2, true);
-    const st::block a = st::take(mb - 1, true);
+    const st::block big = st::take(mb, true);
+    const st::block a = st::take(512 * kb, true);
     EXPECT_EQ(a.p, static_cast<const void*>(static_cast<const char*>(big.p) + big.bytes));
     ASSERT_EQ(st::kept_bytes(), 512 * kb);
     const std::size_t heap_before = heap_in_use();
@@ -809,7 +816,12 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
 #endif
 }
 
-TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWholeSmallPages) {
+// Blocks of two to four MB are mapped from a large-page boundary, outside a scope and under one,
+// and advised onto large pages as far as the request fills them: in whole small pages when the
+// request fills less than a quarter of its last large page, which then stays on small pages,
+// and to that page's end, advised too, when it fills a quarter or more (an array of twice an
+// order's 4-byte entries among them). Nothing is kept past them, and each goes back whole.
+TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWholePages) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
   const std::size_t mb = std::size_t{1} << 20, page = 4096, large = std::size_t{1} << 21;
@@ -817,6 +829,21 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
   };
+  struct block_case {
+    std::size_t bytes;
+    std::size_t block;  // the block's length
+    bool last_advised;  // its last byte on a mapping advised onto large pages
+  };
+  const std::vector<block_case> cases = {
+      {2 * mb, 2 * mb, true},                                       // one large page exactly
+      {2 * mb + 5, 2 * mb + page, false},                           // five bytes into the second
+      {2 * mb + mb / 2 - page - 1, 2 * mb + mb / 2 - page, false},  // just less than a quarter of it
+      {2 * mb + mb / 2, 4 * mb, true},                              // a quarter exactly
+      {2 * std::size_t{360'546} * 4, 4 * mb, true},                 // twice 360,546 entries
+      {3 * mb + 123, 4 * mb, true},
+      {4 * mb - 1, 4 * mb, true},
+  };
+  const bool check_advice = large_pages_advisable();
   st::return_free_heap();  // none of the heap's blocks to hand on under the scope below
   const std::size_t base = heap_in_use();
   struct side {
@@ -826,28 +853,29 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
   for (const side& where : {side{"outside a scope", false}, side{"under a scope", true}}) {
     std::optional<st::reuse_scope> scope;
     if (where.scoped) scope.emplace();
-    for (const std::size_t bytes : {2 * mb, 2 * mb + 5, 3 * mb + 123, 4 * mb - 1}) {
+    for (const block_case& c : cases) {
+      const std::size_t bytes = c.bytes;
       SCOPED_TRACE(std::string(where.name) + ", " + std::to_string(bytes) + " bytes");
-      for (const bool zeroed : {true, false}) {
-        const st::block b = st::take(bytes, zeroed);
-        const std::size_t past = st::kept_bytes();  // under a scope, what lies past it on its large page
-        EXPECT_LT(past, large);
+      for (const int kind : {0, 1, 2}) {  // zero, as it comes, filled
+        const bool zeroed = kind == 0;
+        const st::block b = kind == 2 ? st::take_filled(bytes) : st::take(bytes, zeroed);
+        EXPECT_EQ(st::kept_bytes(), 0U);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
-        EXPECT_EQ(b.bytes, (bytes + page - 1) / page * page);
+        EXPECT_EQ(b.bytes, c.block);
         EXPECT_EQ(b.bytes, st::capacity_for(bytes));
         EXPECT_TRUE(all_mapped(b.p, b.bytes));
         EXPECT_LT(heap_in_use(), base + mb);  // not the heap's
-        if (zeroed) {
-          const auto* z = static_cast<const unsigned char*>(b.p);
-          EXPECT_EQ(std::count(z, z + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
+        const auto* z = static_cast<const unsigned char*>(b.p);
+        if (zeroed) EXPECT_EQ(std::count(z, z + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
+        if (check_advice) {
+          EXPECT_TRUE(advised_large(z));
+          EXPECT_EQ(advised_large(z + b.bytes - 1), c.last_advised);
         }
         mark_pages(b);
         st::give(b);
         if (where.scoped) {
-          EXPECT_EQ(st::kept_bytes(), b.bytes + past);
+          EXPECT_EQ(st::kept_bytes(), b.bytes);
           st::give_back_kept();
-        } else {
-          EXPECT_EQ(past, 0U);
         }
         EXPECT_TRUE(none_mapped(b.p, b.bytes));
       }
