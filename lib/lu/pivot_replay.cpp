@@ -106,6 +106,7 @@ class list_arena {
 list_arena arena;
 
 std::int64_t finished = 0;  // replays run to the end
+std::int64_t on_lent = 0;   // replays whose lists lay in the room lent
 
 template <class T>
 using lists = std::pmr::vector<std::pmr::vector<T>>;
@@ -420,6 +421,7 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
                                                    : replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
   finished += done ? 1 : 0;
   if (arena.on_lent()) {  // the lists' room is the caller's again
+    ++on_lent;
     ws.rows.reset();
     sparse_store.cols.reset();
     arena.end_lent();
@@ -430,6 +432,8 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
 std::int64_t replays_finished() { return finished; }
 
 void replay_scratch(void* p, std::size_t bytes) { arena.lend(p, bytes); }
+
+std::int64_t replays_in_lent_room() { return on_lent; }
 
 namespace {
 const bool registered = vz::state::register_reset(&release);

@@ -28,5 +28,7 @@ std::int64_t replays_finished();
 // until it is taken back (replay_scratch(nullptr, 0)): it must not hold anything the caller
 // reads in that time. Room that is in use already spares the replays fresh pages.
 void replay_scratch(void* p, std::size_t bytes);
+// Replays whose lists lay in such room, counted from the start.
+std::int64_t replays_in_lent_room();
 
 }  // namespace m_ma50flo
