@@ -1850,13 +1850,18 @@ void reuse_last(analysis& an) {
   an.results.swap(last.results);
   const std::int64_t replayed_before = m_ma50flo::replays_finished();
   // The replays' lists take their room in IRN(NE+1 .. 2NE) where no non-triangular block's rows
-  // lie: the block analyses read only those, and the factorisation writes that part before it
-  // reads it. The pages are those the last analysis and factorisation touched, not fresh ones.
-  if (lend_form_room && spare_end > spare_begin)
-    m_ma50flo::replay_scratch(an.irnv.data() + ne + spare_begin - 1,
-                              sizeof(i32) * static_cast<std::size_t>(spare_end - spare_begin));
-  an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
-  m_ma50flo::replay_scratch(nullptr, 0);
+  // lie: the block analyses read only those, and the factorisation writes those positions before
+  // it reads them. The pages are those the last analysis and factorisation touched, not fresh ones.
+  // (Taken back however the block analyses end: the whole analysis needs that room.)
+  {
+    struct lent_room {
+      ~lent_room() { m_ma50flo::replay_scratch(nullptr, 0); }
+    } const room;
+    if (lend_form_room && spare_end > spare_begin)
+      m_ma50flo::replay_scratch(an.irnv.data() + ne + spare_begin - 1,
+                                sizeof(i32) * static_cast<std::size_t>(spare_end - spare_begin));
+    an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
+  }
   // Every block replayed (writing nothing of the block form): the form holds the values of the
   // triangular blocks as the factorisation takes them.
   const bool form_intact =

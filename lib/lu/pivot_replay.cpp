@@ -417,15 +417,19 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   if (m < 0 || n < 0 || !ps.ipiv.allocated() || !ps.jpiv.allocated() || ps.ipiv.size() < n ||
       ps.jpiv.size() < n)
     return false;
+  // The lists' room, when lent, is the caller's again at the end, however the replay ends.
+  struct give_back {
+    ~give_back() {
+      if (!arena.on_lent()) return;
+      ++on_lent;
+      ws.rows.reset();
+      sparse_store.cols.reset();
+      arena.end_lent();
+    }
+  } const room;
   const bool done = dense_columns::suits(m, n, ne) ? replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np)
                                                    : replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
   finished += done ? 1 : 0;
-  if (arena.on_lent()) {  // the lists' room is the caller's again
-    ++on_lent;
-    ws.rows.reset();
-    sparse_store.cols.reset();
-    arena.end_lent();
-  }
   return done;
 }
 

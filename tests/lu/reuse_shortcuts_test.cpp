@@ -1143,7 +1143,7 @@ coo_matrix bidiagonal_with_blocks(std::int32_t n, const std::vector<std::pair<st
 // The replays' lists take their room in the block form's rows past the entries, outside the
 // rows of the non-triangular blocks, which the replays still read. Blocks at the start of the
 // form, between short triangular runs, and a sparse block of 150 columns (whose lists are the
-// longest), over calls in a row whose replays run to the end or break off part way: each call
+// longest), over calls in a row whose replays run to the end or break off before it: each call
 // gives what the full block analysis gives, and the lists lay in that room.
 TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalysisResult) {
   std::vector<coo_matrix> mats = read_shared_matrices();
