@@ -1821,9 +1821,15 @@ void reuse_last(analysis& an) {
     });
   };
   inside_general(last.general_pre);
+  // With them, the longest run of positions p of IRN(NE+p), 1 <= p <= NE, outside their rows:
+  // spare_begin .. spare_end-1.
+  i32 spare_begin = 1, spare_end = 1;
   {
     std::size_t r = 0;
-    i32 j1 = 1;
+    i32 j1 = 1, free_from = 1;
+    const auto free_to = [&](i32 p) {
+      if (p - free_from > spare_end - spare_begin) spare_begin = free_from, spare_end = p;
+    };
     for (i32 jb = 1; jb <= an.nb; ++jb) {
       const i32 nc = KEEP(off.nblock + 3 * jb);
       if (KEEP(off.mblock + 3 * jb) >= 0) {
@@ -1832,9 +1838,12 @@ void reuse_last(analysis& an) {
                   last.rows.begin() + static_cast<std::ptrdiff_t>(r + static_cast<std::size_t>(p1 - p0)),
                   an.irnv.data() + ne + p0 - 1);
         r += static_cast<std::size_t>(p1 - p0);
+        free_to(p0);
+        free_from = std::max(free_from, p1);
       }
       j1 += nc;
     }
+    free_to(ne + 1);
   }
   // The block analyses write every position of their work vectors before they read it.
   // The row order the kept analysis left holds the identity in its triangular blocks, which no
@@ -1849,7 +1858,19 @@ void reuse_last(analysis& an) {
   // come out the same, the kept orders are written again as they were).
   an.results.swap(last.results);
   const std::int64_t replayed_before = m_ma50flo::replays_finished();
-  an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
+  // The replays' lists take their room in IRN(NE+1 .. 2NE) where no non-triangular block's rows
+  // lie: the block analyses read only those, and the factorisation writes those positions before
+  // it reads them. The pages are those the last analysis and factorisation touched, not fresh ones.
+  // (Taken back however the block analyses end: the whole analysis needs that room.)
+  {
+    struct lent_room {
+      ~lent_room() { m_ma50flo::replay_scratch(nullptr, 0); }
+    } const room;
+    if (lend_form_room && spare_end > spare_begin)
+      m_ma50flo::replay_scratch(an.irnv.data() + ne + spare_begin - 1,
+                                sizeof(i32) * static_cast<std::size_t>(spare_end - spare_begin));
+    an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
+  }
   // Every block replayed (writing nothing of the block form): the form holds the values of the
   // triangular blocks as the factorisation takes them.
   const bool form_intact =
@@ -2042,6 +2063,7 @@ void reset() {
   factor_space = 0;
   copy_unchanged_form = true;
   place_after_reuse = true;
+  lend_form_room = true;
   lists_from_column_order = true;
   keep_for_next_call = true;
   diag_perm.deallocate();

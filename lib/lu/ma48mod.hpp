@@ -58,6 +58,10 @@ void forget_placing();
 // comparisons. values_placed counts the calls that placed the values.
 inline bool place_after_reuse = true;
 inline std::int64_t values_placed = 0;
+// On (the default): an analysis that reuses the last one's structure lends the pivot replays
+// the room of IRN(NE+1 .. 2NE) outside the rows of the non-triangular blocks for their lists;
+// off: they take it from a buffer of their own. Both give the same results.
+inline bool lend_form_room = true;
 
 // Bytes of block-pool spares of each small size class an analysis leaves for the next one (the
 // rest, and what the analysis freed on the heap, goes back to the system at its end).

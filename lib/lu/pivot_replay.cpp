@@ -28,28 +28,52 @@ inline float fold_max(float mx, float v) {
 }
 
 // The storage of the lists of one replay (each row's and each column's), taken in turn from one
-// buffer that stays from call to call instead of list by list from the heap. Each call starts
-// it over, with every list made afresh; what a call takes beyond the buffer comes from the heap
-// and makes the buffer that much larger for the next call.
+// buffer instead of list by list from the heap. Each call starts it over, with every list made
+// afresh. The buffer is the caller's room lent for the replays (replay_scratch) when that holds
+// what the last call took, else one that stays from call to call; what a call takes beyond the
+// buffer comes from the heap, and the next call's buffer must hold that much more.
 class list_arena {
  public:
   // Everything taken from the arena before is given up: the lists made from it must be gone.
   std::pmr::memory_resource* start() {
     res_.reset();
     if (spilled_ > 0) {
-      buf_.resize(buf_.size() + spilled_);
+      need_ = held_ + spilled_;
       spilled_ = 0;
     }
+    on_lent_ = lent_bytes_ > 0 && lent_bytes_ >= need_;
+    if (on_lent_) {
+      held_ = lent_bytes_;
+      res_.emplace(lent_, lent_bytes_, &upstream_);
+      return &*res_;
+    }
+    if (buf_.size() < need_) buf_.resize(need_);
+    held_ = buf_.size();
     if (buf_.empty())
       res_.emplace(&upstream_);
     else
       res_.emplace(buf_.data(), buf_.size(), &upstream_);
     return &*res_;
   }
+  // The lists must be gone before the room lent goes back to its owner, who writes over it.
+  void end_lent() {
+    res_.reset();
+    on_lent_ = false;
+  }
+  bool on_lent() const { return on_lent_; }
+  // The caller's room, until lent again (none: nullptr, 0).
+  void lend(void* p, std::size_t bytes) {
+    lent_ = p;
+    lent_bytes_ = p != nullptr ? bytes : 0;
+  }
   void release() {
     res_.reset();
     std::vector<std::byte>().swap(buf_);
     spilled_ = 0;
+    need_ = 0;
+    held_ = 0;
+    on_lent_ = false;
+    lend(nullptr, 0);
   }
 
  private:
@@ -68,6 +92,11 @@ class list_arena {
     bool do_is_equal(const std::pmr::memory_resource& o) const noexcept override { return this == &o; }
   };
   std::vector<std::byte> buf_;
+  void* lent_ = nullptr;
+  std::size_t lent_bytes_ = 0;
+  bool on_lent_ = false;     // the lists of this call are in the room lent
+  std::size_t held_ = 0;     // the bytes of the buffer the last call started from
+  std::size_t need_ = 0;     // what the last call that went past its buffer took in all
   std::size_t spilled_ = 0;
   counting_heap upstream_{&spilled_};
   std::optional<std::pmr::monotonic_buffer_resource> res_;
@@ -77,6 +106,7 @@ class list_arena {
 list_arena arena;
 
 std::int64_t finished = 0;  // replays run to the end
+std::int64_t on_lent = 0;   // replays whose lists lay in the room lent
 
 template <class T>
 using lists = std::pmr::vector<std::pmr::vector<T>>;
@@ -387,6 +417,16 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
   if (m < 0 || n < 0 || !ps.ipiv.allocated() || !ps.jpiv.allocated() || ps.ipiv.size() < n ||
       ps.jpiv.size() < n)
     return false;
+  // The lists' room, when lent, is the caller's again at the end, however the replay ends.
+  struct give_back {
+    ~give_back() {
+      if (!arena.on_lent()) return;
+      ++on_lent;
+      ws.rows.reset();
+      sparse_store.cols.reset();
+      arena.end_lent();
+    }
+  } const room;
   const bool done = dense_columns::suits(m, n, ne) ? replay(dense_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np)
                                                    : replay(sparse_store, m, n, ne, a, irn, col_starts, ps, ip, iq, np);
   finished += done ? 1 : 0;
@@ -394,6 +434,10 @@ bool replay_saved_pivots(i32 m, i32 n, i32 ne, const float* a, const i32* irn,
 }
 
 std::int64_t replays_finished() { return finished; }
+
+void replay_scratch(void* p, std::size_t bytes) { arena.lend(p, bytes); }
+
+std::int64_t replays_in_lent_room() { return on_lent; }
 
 namespace {
 const bool registered = vz::state::register_reset(&release);

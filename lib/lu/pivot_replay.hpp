@@ -3,6 +3,7 @@
 // machinery. Used when every saved pivot of the block is expected to pass again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lu/ma50flo.hpp"
@@ -22,5 +23,12 @@ bool replay_saved_pivots(std::int32_t m, std::int32_t n, std::int32_t ne, const 
 
 // Replays that have run to the end (each writes nothing of a and irn), counted from the start.
 std::int64_t replays_finished();
+
+// Room of the caller's (p, bytes; none: nullptr) that the replays may take their lists from
+// until it is taken back (replay_scratch(nullptr, 0)): it must not hold anything the caller
+// reads in that time. Room that is in use already spares the replays fresh pages.
+void replay_scratch(void* p, std::size_t bytes);
+// Replays whose lists lay in such room, counted from the start.
+std::int64_t replays_in_lent_room();
 
 }  // namespace m_ma50flo

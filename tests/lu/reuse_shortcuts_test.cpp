@@ -1113,5 +1113,78 @@ TEST_F(ReuseShortcuts, ReuseWhoseBlockOrdersChangeGivesTheBuiltForm) {
   ma48mod::copy_unchanged_form = true;
 }
 
+// Lower bidiagonal of order n with a strong component of k columns from `at` on for each block:
+// full when k <= 8, otherwise tridiagonal with a corner entry in each of its first and last rows.
+coo_matrix bidiagonal_with_blocks(std::int32_t n, const std::vector<std::pair<std::int32_t, std::int32_t>>& blocks) {
+  coo_matrix a;
+  a.nrows = a.ncols = n;
+  const auto block_of = [&](std::int32_t i) -> const std::pair<std::int32_t, std::int32_t>* {
+    for (const auto& b : blocks)
+      if (i >= b.first && i < b.first + b.second) return &b;
+    return nullptr;
+  };
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const auto* bi = block_of(i);
+      bool in = i == j || i == j + 1;
+      if (!in && bi != nullptr && bi == block_of(j)) {
+        const std::int32_t first = bi->first, last = bi->first + bi->second - 1;
+        in = bi->second <= 8 || i == j - 1 || (i == first && j == last) || (i == last && j == first);
+      }
+      if (!in) continue;
+      a.row.push_back(i);
+      a.col.push_back(j);
+      a.val.push_back(i == j ? 4.0 + 0.125 * j : 1.0 / (i + j));
+    }
+  }
+  return a;
+}
+
+// The replays' lists take their room in the block form's rows past the entries, outside the
+// rows of the non-triangular blocks, which the replays still read. Blocks at the start of the
+// form, between short triangular runs, and a sparse block of 150 columns (whose lists are the
+// longest), over calls in a row whose replays run to the end or break off before it: each call
+// gives what the full block analysis gives, and the lists lay in that room.
+TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalysisResult) {
+  std::vector<coo_matrix> mats = read_shared_matrices();
+  ASSERT_FALSE(mats.empty());
+  mats.push_back(bidiagonal_with_blocks(120, {{3, 4}, {60, 4}}));
+  mats.push_back(bidiagonal_with_blocks(4000, {{1, 150}}));
+  mats.push_back(bidiagonal_with_blocks(4000, {{5, 150}, {3000, 4}}));
+  mats.push_back(bidiagonal_with_blocks(4000, {{3, 4}, {2500, 150}}));
+  mats.push_back(bidiagonal_with_blocks(4000, {{3851, 150}}));
+  const double scatters[] = {1e-3, 0.0, 0.9, 1e-4, 0.5};
+  std::vector<outcome> runs[2];  // the full block analyses; the replays
+  int partial = 0;
+  std::int64_t lent = 0;
+  for (int replay = 0; replay < 2; ++replay) {
+    const std::int64_t lent_before = m_ma50flo::replays_in_lent_room();
+    std::uint32_t seed = 521288629u;
+    for (const coo_matrix& a : mats) {
+      // Each matrix from a clean state: the replays' need of an earlier, larger one is not known.
+      vz::state::reset_all();
+      m_ma50flo::replay_saved_pivots_first = replay == 1;
+      m_ma50flo::lu_reuse_u = 0.5f;
+      vz::lutool::default_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      runs[replay].push_back(step(lu, a, a.val));
+      for (double s : scatters) {
+        runs[replay].push_back(step(lu, a, scattered(a.val, s, seed += 7919u)));
+        if (runs[replay].back().messages.find(" Only part of previous pivots have been reused") != std::string::npos)
+          ++partial;
+      }
+    }
+    if (replay == 0) EXPECT_EQ(m_ma50flo::replays_in_lent_room(), lent_before);
+    lent = m_ma50flo::replays_in_lent_room() - lent_before;
+  }
+  EXPECT_GT(partial, 0);
+  EXPECT_GT(lent, 0);
+  ASSERT_EQ(runs[1].size(), runs[0].size());
+  for (std::size_t k = 0; k < runs[0].size(); ++k) {
+    SCOPED_TRACE("call " + std::to_string(k + 1));
+    EXPECT_EQ(runs[1][k], runs[0][k]);
+  }
+}
+
 }  // namespace VZ_TEST_FILE
 }  // namespace
