@@ -126,12 +126,12 @@ void keep_past_block(block b) noexcept {
 }
 
 // A kept block cut to `len` bytes at an alignment of `align` (the smallest that holds it, the
-// lowest of equal ones), its surplus kept in turn (clean when the block was), or an empty one. On a miss, with `make_room`, kept blocks of at least
-// `len` bytes in all go back to the system, the smallest first (every one when they hold
-// less), before the caller maps a new block: the
-// memory in use and kept then never exceeds what it was before the take, or what is in use
-// with the new block when nothing is left kept, so that the kept blocks never raise the peak
-// above that of a step that gave every block back at once.
+// lowest of equal ones), its surplus kept in turn (clean when the block was), or an empty one.
+// On a miss, with `make_room`, kept blocks of at least `len` bytes in all go back to the
+// system, the smallest first (every one when they hold less), before the caller maps a new
+// block: the memory in use and kept then never exceeds what it was before the take, or what is
+// in use with the new block when nothing is left kept, so that the kept blocks never raise the
+// peak above that of a step that gave every block back at once.
 kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {
   std::size_t best = kept.blocks.size();
   for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
