@@ -880,15 +880,25 @@ TEST_F(ReuseShortcuts, PatternInTheCallersArraysGivesThePatternInTheStore) {
 // given twice (which the factorisation then adds), and large changes whose replays break off
 // part way (the blocks then analysed afresh, and the values taken through the entry map). Some
 // of the calls place the values (not all can).
-// Lower bidiagonal of order n but for a full block of order k from row and column `at` on: one
-// strong component of k columns between triangular parts (a small share of entries in it).
-coo_matrix bidiagonal_with_block(std::int32_t n, std::int32_t at, std::int32_t k) {
+// Lower bidiagonal of order n with a strong component of k columns from `at` on for each block:
+// full when k <= 8, otherwise tridiagonal with a corner entry in each of its first and last rows.
+coo_matrix bidiagonal_with_blocks(std::int32_t n, const std::vector<std::pair<std::int32_t, std::int32_t>>& blocks) {
   coo_matrix a;
   a.nrows = a.ncols = n;
-  const auto inside = [&](std::int32_t i) { return i >= at && i < at + k; };
+  const auto block_of = [&](std::int32_t i) -> const std::pair<std::int32_t, std::int32_t>* {
+    for (const auto& b : blocks)
+      if (i >= b.first && i < b.first + b.second) return &b;
+    return nullptr;
+  };
   for (std::int32_t j = 1; j <= n; ++j) {
     for (std::int32_t i = 1; i <= n; ++i) {
-      if (!(i == j || i == j + 1 || (inside(i) && inside(j)))) continue;
+      const auto* bi = block_of(i);
+      bool in = i == j || i == j + 1;
+      if (!in && bi != nullptr && bi == block_of(j)) {
+        const std::int32_t first = bi->first, last = bi->first + bi->second - 1;
+        in = bi->second <= 8 || i == j - 1 || (i == first && j == last) || (i == last && j == first);
+      }
+      if (!in) continue;
       a.row.push_back(i);
       a.col.push_back(j);
       a.val.push_back(i == j ? 4.0 + 0.125 * j : 1.0 / (i + j));
@@ -901,7 +911,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
   std::vector<coo_matrix> mats = read_shared_matrices();
   ASSERT_FALSE(mats.empty());
   // The block at the end, in the middle (triangular columns after it), at the start.
-  for (const std::int32_t at : {117, 60, 1}) mats.push_back(bidiagonal_with_block(120, at, 4));
+  for (const std::int32_t at : {117, 60, 1}) mats.push_back(bidiagonal_with_blocks(120, {{at, 4}}));
   struct values_case {
     const char* name;
     double scatter;
@@ -970,7 +980,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
 // building it gives, whether the entry lost is in a triangular column before the block of four,
 // after it, or in the first or last column.
 TEST_F(ReuseShortcuts, DiagonalThatTakesNoEntryIsCopiedAsItIsBuilt) {
-  const coo_matrix a = bidiagonal_with_block(64, 30, 4);
+  const coo_matrix a = bidiagonal_with_blocks(64, {{30, 4}});
   for (const std::int32_t lost : {1, 12, 50, 64}) {
     SCOPED_TRACE("diagonal of column " + std::to_string(lost) + " lost");
     coo_matrix b;
@@ -1013,7 +1023,7 @@ TEST_F(ReuseShortcuts, DiagonalThatTakesNoEntryIsCopiedAsItIsBuilt) {
 TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
   // Bidiagonal, with a block of four, and rows 10 and 40 swapped: the matching falls where
   // they are.
-  coo_matrix a = bidiagonal_with_block(128, 60, 4);
+  coo_matrix a = bidiagonal_with_blocks(128, {{60, 4}});
   for (std::int32_t& i : a.row) i = i == 10 ? 40 : i == 40 ? 10 : i;
   const std::int32_t n = a.nrows;
   enum class change { none, step_set_aside, short_step, first };
@@ -1113,32 +1123,6 @@ TEST_F(ReuseShortcuts, ReuseWhoseBlockOrdersChangeGivesTheBuiltForm) {
   ma48mod::copy_unchanged_form = true;
 }
 
-// Lower bidiagonal of order n with a strong component of k columns from `at` on for each block:
-// full when k <= 8, otherwise tridiagonal with a corner entry in each of its first and last rows.
-coo_matrix bidiagonal_with_blocks(std::int32_t n, const std::vector<std::pair<std::int32_t, std::int32_t>>& blocks) {
-  coo_matrix a;
-  a.nrows = a.ncols = n;
-  const auto block_of = [&](std::int32_t i) -> const std::pair<std::int32_t, std::int32_t>* {
-    for (const auto& b : blocks)
-      if (i >= b.first && i < b.first + b.second) return &b;
-    return nullptr;
-  };
-  for (std::int32_t j = 1; j <= n; ++j) {
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const auto* bi = block_of(i);
-      bool in = i == j || i == j + 1;
-      if (!in && bi != nullptr && bi == block_of(j)) {
-        const std::int32_t first = bi->first, last = bi->first + bi->second - 1;
-        in = bi->second <= 8 || i == j - 1 || (i == first && j == last) || (i == last && j == first);
-      }
-      if (!in) continue;
-      a.row.push_back(i);
-      a.col.push_back(j);
-      a.val.push_back(i == j ? 4.0 + 0.125 * j : 1.0 / (i + j));
-    }
-  }
-  return a;
-}
 
 // The replays' lists take their room in the block form's rows past the entries, outside the
 // rows of the non-triangular blocks, which the replays still read. Blocks at the start of the
