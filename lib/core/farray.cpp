@@ -217,6 +217,21 @@ reuse_scope::~reuse_scope() {
 
 std::size_t kept_bytes() { return kept.bytes; }
 
+bool kept_holds(std::size_t bytes) {
+#if defined(__linux__)
+  if (kept.depth == 0 || bytes < scope_map_min) return false;
+  // As take_block looks for it: a block mapped from map_min up, a small one below.
+  const std::size_t len = bytes >= map_min ? capacity_for(bytes) : round_up(bytes, small_page);
+  const std::size_t align = bytes >= large_min ? large_page : small_page;
+  return std::any_of(kept.blocks.begin(), kept.blocks.end(), [len, align](const kept_block& b) {
+    return b.bytes >= len && reinterpret_cast<std::uintptr_t>(b.p) % align == 0;
+  });
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
 std::size_t capacity_for(std::size_t bytes) {
 #if defined(__linux__)
   if (bytes >= map_min) {

@@ -151,6 +151,9 @@ class reuse_scope {
 };
 // The bytes of the blocks kept for reuse on this thread now (0 outside a reuse_scope).
 std::size_t kept_bytes();
+// Whether a take of `bytes` now would be cut from a block kept on this thread (false outside a
+// reuse_scope, and for takes too small to come from the kept blocks).
+bool kept_holds(std::size_t bytes);
 // Gives the kept blocks back to the system now, for a step about to take memory that does not
 // come from them (the C heap's), so that the two do not stand side by side.
 void give_back_kept() noexcept;

@@ -487,9 +487,10 @@ struct last_analysis {
   // KEEP(1..M+N) and the IPTRD and IPTRO sections. The column starts of the final structure
   // rise from IPTRD(1) through IPTRD(N+1), where IPTRO(1) starts, to IPTRO(N+1): they are kept
   // as one rising sequence.
-  void save_keep(const i32* keep, ovec& perm, rising_copy& ptr) const {
-    copy_to(perm, keep, static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
-    ptr.keep(keep + m + 3 * n, 2 * n + 2);
+  // The permutations, with `perm`, and the column starts, with `ptr` (each to be saved once).
+  void save_keep(const i32* keep, ovec& perm, rising_copy& ptr, bool with_perm = true, bool with_ptr = true) const {
+    if (with_perm) copy_to(perm, keep, static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
+    if (with_ptr) ptr.keep(keep + m + 3 * n, 2 * n + 2);
   }
   // (What the factorisation leaves of them is what the analysis gave it: only read then.)
   void load_keep(i32* keep, const ovec& perm, const rising_copy& ptr) const {
@@ -1667,6 +1668,15 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.jcn_in.swap(jcn_given);
     last.col_in.swap(col_given);
     last.col_steps.swap(steps_given);
+    // The permutations (M+N = 2N of them) before the final rows: the block the assembly's
+    // record of the rows (2N+2) gave back is kept still, and they take it, its pages touched
+    // already. Taken after the final rows, which are longer and miss it, it would have gone back
+    // to the system, and the permutations would take new pages. They come before the orders
+    // below (N each) too when a kept block holds them: the orders could take that block's two
+    // halves. When none does, the orders first: the permutations' miss gives kept blocks back
+    // to the system, among them those the orders would have taken.
+    const bool perm_first = vz::array_storage::kept_holds(sizeof(i32) * (static_cast<std::size_t>(m) + static_cast<std::size_t>(n)));
+    if (perm_first) last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr, true, false);
     last_analysis::keep_copy(last.diag, diag_perm);
     last_analysis::keep_copy(last.strong, strong_perm);
     last_analysis::keep_copy(last.starts, block_starts);
@@ -1679,11 +1689,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
-    // The permutations first (M+N = 2N of them): the block the assembly's record of the rows
-    // (2N+2) gave back is kept still, and they take it, its pages touched already. Taken after
-    // the final rows, which are longer and miss it, it would have gone back to the system, and
-    // the permutations would take new pages.
-    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr);
+    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr, !perm_first, true);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
     copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));

@@ -364,6 +364,46 @@ TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
 #endif
 }
 
+TEST(ReuseScope, WhetherAKeptBlockHoldsATakeIsWhatTheTakeThenDoes) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t kb = std::size_t{1} << 10, mb = kb * kb;
+  // Mapped blocks of every size, none of the heap's to hand on.
+  st::return_free_heap();
+  struct hold_case {
+    std::size_t kept, asked;
+    bool held;
+  };
+  // Requests of the kept block's size and below, of a byte more, and below the size the kept
+  // blocks serve (a quarter of a large page), on large pages and on small ones.
+  const std::vector<hold_case> cases = {{6 * mb, 6 * mb, true},     {6 * mb, 6 * mb + 1, false},
+                                        {6 * mb, mb + 5, true},     {6 * mb, 600 * kb, true},
+                                        {6 * mb, 300 * kb, false},  {3 * mb, 3 * mb, true},
+                                        {3 * mb, 600 * kb, true},   {3 * mb, 8 * mb, false}};
+  for (const hold_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kept << " " << c.asked);
+    const st::reuse_scope scope;
+    const st::block a = st::take(c.kept, true);
+    st::give(a);
+    ASSERT_GT(st::kept_bytes(), 0U);
+    const bool held = st::kept_holds(c.asked);
+    EXPECT_EQ(held, c.held);
+    // The take then comes from the kept block exactly when it was said to.
+    const st::block b = st::take(c.asked, false);
+    const auto* at = static_cast<const char*>(b.p);
+    const auto* base = static_cast<const char*>(a.p);
+    EXPECT_EQ(held, at >= base && at < base + a.bytes);
+    st::give(b);
+  }
+  // Outside a scope nothing is kept, so nothing is held.
+  const st::block c = st::take(6 * mb, true);
+  st::give(c);
+  EXPECT_FALSE(st::kept_holds(mb + 5));
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
 TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
