@@ -132,7 +132,9 @@ void keep_past_block(block b) noexcept {
 // block: the memory in use and kept then never exceeds what it was before the take, or what is
 // in use with the new block when nothing is left kept, so that the kept blocks never raise the
 // peak above that of a step that gave every block back at once.
-kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {
+// The place of the kept block a take of `len` bytes at an alignment of `align` is cut from (see
+// take_kept), or kept.blocks.size() when none holds it.
+std::size_t kept_fitting(std::size_t len, std::size_t align) {
   std::size_t best = kept.blocks.size();
   for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
     const kept_block& b = kept.blocks[i];
@@ -141,6 +143,11 @@ kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {
         (b.bytes == kept.blocks[best].bytes && b.p < kept.blocks[best].p))
       best = i;
   }
+  return best;
+}
+
+kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {
+  const std::size_t best = kept_fitting(len, align);
   if (best == kept.blocks.size()) {
     if (!make_room) return {};
     if (kept.bytes <= len) {
@@ -223,9 +230,7 @@ bool kept_holds(std::size_t bytes) {
   // As take_block looks for it: a block mapped from map_min up, a small one below.
   const std::size_t len = bytes >= map_min ? capacity_for(bytes) : round_up(bytes, small_page);
   const std::size_t align = bytes >= large_min ? large_page : small_page;
-  return std::any_of(kept.blocks.begin(), kept.blocks.end(), [len, align](const kept_block& b) {
-    return b.bytes >= len && reinterpret_cast<std::uintptr_t>(b.p) % align == 0;
-  });
+  return kept_fitting(len, align) != kept.blocks.size();
 #else
   (void)bytes;
   return false;

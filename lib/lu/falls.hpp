@@ -8,9 +8,10 @@
 namespace vz {
 
 // Whether test(k) is 1 for one k of 1 .. len-1, test(k) being 0 or 1 (an int, which the
-// vectorised runs combine as it is) and reading positions k-1 and k only.
+// vectorised runs combine as it is) and reading positions k-1 and k only. Always inlined, so
+// that a caller compiled for wider vectors has the runs in those.
 template <class Test>
-inline bool any_after_first(std::int32_t len, Test test) {
+[[gnu::always_inline]] inline bool any_after_first(std::int32_t len, Test test) {
   constexpr std::int32_t run = 1024;
   std::int32_t k = 1;
   for (; k + run <= len; k += run) {

@@ -217,20 +217,10 @@ bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
 // bytes that hold `skip` left out (a skip of 256 leaves none out). In runs of a fixed length,
 // which the compiler vectorises; once in the wider vectors of a processor that has them.
 [[gnu::always_inline]] inline bool steps_off(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  const auto test = [v, s, skip](i32 k) {
+  return vz::any_after_first(len, [v, s, skip](i32 k) {
     const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
-    return (d != s[k]) & (s[k] != skip) ? 1 : 0;
-  };
-  constexpr i32 run = 1024;
-  i32 k = 1;
-  for (; k + run <= len; k += run) {
-    int f = 0;
-    for (i32 q = 0; q < run; ++q) f |= test(k + q);
-    if (f != 0) return true;
-  }
-  int f = 0;
-  for (; k < len; ++k) f |= test(k);
-  return f != 0;
+    return ((d != s[k]) & (s[k] != skip)) ? 1 : 0;
+  });
 }
 bool steps_off_plain(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
   return steps_off(v, s, len, skip);
@@ -487,11 +477,11 @@ struct last_analysis {
   // KEEP(1..M+N) and the IPTRD and IPTRO sections. The column starts of the final structure
   // rise from IPTRD(1) through IPTRD(N+1), where IPTRO(1) starts, to IPTRO(N+1): they are kept
   // as one rising sequence.
-  // The permutations, with `perm`, and the column starts, with `ptr` (each to be saved once).
-  void save_keep(const i32* keep, ovec& perm, rising_copy& ptr, bool with_perm = true, bool with_ptr = true) const {
-    if (with_perm) copy_to(perm, keep, static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
-    if (with_ptr) ptr.keep(keep + m + 3 * n, 2 * n + 2);
+  // The permutations into `perm` and the column starts into `ptr`, each saved once.
+  void save_perm(const i32* keep, ovec& perm) const {
+    copy_to(perm, keep, static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
   }
+  void save_ptr(const i32* keep, rising_copy& ptr) const { ptr.keep(keep + m + 3 * n, 2 * n + 2); }
   // (What the factorisation leaves of them is what the analysis gave it: only read then.)
   void load_keep(i32* keep, const ovec& perm, const rising_copy& ptr) const {
     put_unless_there(keep, perm);
@@ -1675,8 +1665,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // below (N each) too when a kept block holds them: the orders could take that block's two
     // halves. When none does, the orders first: the permutations' miss gives kept blocks back
     // to the system, among them those the orders would have taken.
-    const bool perm_first = vz::array_storage::kept_holds(sizeof(i32) * (static_cast<std::size_t>(m) + static_cast<std::size_t>(n)));
-    if (perm_first) last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr, true, false);
+    const std::size_t perm_bytes = sizeof(i32) * (static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
+    const bool perm_first = vz::array_storage::kept_holds(perm_bytes);
+    if (perm_first) last.save_perm(keepv.data(), last.keep_perm);
     last_analysis::keep_copy(last.diag, diag_perm);
     last_analysis::keep_copy(last.strong, strong_perm);
     last_analysis::keep_copy(last.starts, block_starts);
@@ -1689,7 +1680,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.rest_to.swap(rest_to);
     last.high_start = t + 1;  // the positions above the diagonal blocks' part: t+1 .. NE
     last.results = std::move(results);
-    last.save_keep(keepv.data(), last.keep_perm, last.keep_ptr, !perm_first, true);
+    if (!perm_first) last.save_perm(keepv.data(), last.keep_perm);
+    last.save_ptr(keepv.data(), last.keep_ptr);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
     copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));

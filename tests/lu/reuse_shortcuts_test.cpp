@@ -44,6 +44,16 @@ struct outcome {
   bool operator==(const outcome&) const = default;
 };
 
+// The outcomes of one sequence of calls against those of another, call by call (`what` names
+// a call in the trace).
+void expect_call_by_call(const std::vector<outcome>& got, const std::vector<outcome>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE(std::string(what) + " " + std::to_string(k + 1));
+    EXPECT_EQ(got[k], want[k]);
+  }
+}
+
 // Values with a reproducible relative scatter; every zero_every-th value (if any) set to 0.
 std::vector<double> scattered(const std::vector<double>& val, double scatter, std::uint32_t seed,
                               int zero_every = 0) {
@@ -419,11 +429,7 @@ TEST_F(ReuseShortcuts, ReplayWorkSpaceCarriesNothingBetweenCalls) {
     }
   }
   EXPECT_GT(partial, 0);
-  ASSERT_EQ(runs[1].size(), runs[0].size());
-  for (std::size_t k = 0; k < runs[0].size(); ++k) {
-    SCOPED_TRACE("step " + std::to_string(k + 1));
-    EXPECT_EQ(runs[1][k], runs[0][k]);
-  }
+  expect_call_by_call(runs[1], runs[0], "step");
 }
 
 // A reusing call takes the final structure and the permutations into the store even where
@@ -706,11 +712,7 @@ TEST_F(ReuseShortcuts, SmallAndLargeBlockFormsGiveTheSameResult) {
   ma50_span_block_rows = saved_rows;
   EXPECT_GT(partial, 0);
   EXPECT_GT(complete, 0);
-  ASSERT_EQ(runs[1].size(), runs[0].size());
-  for (std::size_t k = 0; k < runs[0].size(); ++k) {
-    SCOPED_TRACE("step " + std::to_string(k + 1));
-    EXPECT_EQ(runs[1][k], runs[0][k]);
-  }
+  expect_call_by_call(runs[1], runs[0], "step");
 }
 
 // x with A x = b for the n x n matrix a (values by rows), by Gaussian elimination with partial
@@ -958,7 +960,9 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
           const std::int64_t before = ma48mod::values_placed;
           runs[place] = step(lu, a, v);
           values[place] = stored(a.nnz());
-          if (place == 0) EXPECT_EQ(ma48mod::values_placed, before);
+          if (place == 0) {
+            EXPECT_EQ(ma48mod::values_placed, before);
+          }
           placed += ma48mod::values_placed - before;
           if (c.diagonal != 1.0 && c.tol > 0.0f) placed_below += ma48mod::values_placed - before;
         }
@@ -1158,16 +1162,14 @@ TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalys
           ++partial;
       }
     }
-    if (replay == 0) EXPECT_EQ(m_ma50flo::replays_in_lent_room(), lent_before);
+    if (replay == 0) {
+      EXPECT_EQ(m_ma50flo::replays_in_lent_room(), lent_before);
+    }
     lent = m_ma50flo::replays_in_lent_room() - lent_before;
   }
   EXPECT_GT(partial, 0);
   EXPECT_GT(lent, 0);
-  ASSERT_EQ(runs[1].size(), runs[0].size());
-  for (std::size_t k = 0; k < runs[0].size(); ++k) {
-    SCOPED_TRACE("call " + std::to_string(k + 1));
-    EXPECT_EQ(runs[1][k], runs[0][k]);
-  }
+  expect_call_by_call(runs[1], runs[0], "call");
 }
 
 }  // namespace VZ_TEST_FILE
