@@ -389,7 +389,7 @@ struct last_analysis {
   pvec rest_added, rest_to;               // the other added entries and their positions, in
                                           // the order of the assembly
   i32 tri_nz = 0, offdiag_nz = 0;         // the structure's statistics (kvma48a2)
-  // Where the factorisation after a reusing call takes its values from (place_values): the
+  // Where the factorisation after the analysis takes its values from (place_values): the
   // structure's positions 1 .. placed_end, of which the ranges in `moved` (from, to-1 each, in
   // increasing order: the non-triangular blocks' and those off the diagonal blocks) take their
   // entries' values, moved_from() giving the entry of each position in turn, and the others,
@@ -1684,6 +1684,12 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.save_ptr(keepv.data(), last.keep_ptr);
     last.keep_final_rows(irnv.data(), nzd, t, INFO(11) == 0 && INFO(12) == 0, irnv.data() + ne - 1,
                          keepv.data() + off.iptrd - 1);
+    // The values of the block form stand where the walk put them (the block analyses only read
+    // them), those of the triangular blocks at their places in the final structure: the
+    // factorisation that follows takes them as it does after a reusing call, when every zero
+    // diagonal took its one entry and lies above the tolerance (0.0 + a is then a itself).
+    last.placed_ready = !last.moved.empty() && static_cast<std::size_t>(tri_above) == last.zero_diags.size();
+    last.placed_above = tol;
     copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value

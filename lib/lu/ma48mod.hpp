@@ -43,10 +43,12 @@ inline bool keep_for_next_call = true;
 // factorisation asks for before a block), so that the store can be sized once beforehand.
 inline std::int64_t factor_space = 0;
 
-// After an analysis that reused the last one's structure, on entries without repeats, whose
-// block analyses all replayed their pivots: puts the values A(1..NE) in the order of the stored
-// structure, as the factorisation would from the entries' order (with A(NE+1..2NE), which the
-// analysis left holding the block form, as work space), for ma48bg_placed; true when it did.
+// After an analysis on entries without repeats that kept its structure for the next call: a
+// fresh one whose triangular blocks' diagonals all took their entry and lie above the
+// tolerance, or one that reused the last one's structure and whose block analyses all replayed
+// their pivots: puts the values A(1..NE) in the order of the stored structure, as the
+// factorisation would from the entries' order (with A(NE+1..2NE), which the analysis left
+// holding the block form, as work space), for ma48bg_placed; true when it did.
 // Otherwise, and for a second call, it writes nothing and returns false. Only for the
 // factorisation that directly follows the analysis: any factorisation ends it (forget_placing).
 // `diagonals_above`: when placed, the analysis's tolerance if every diagonal of the triangular

@@ -977,6 +977,63 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
   EXPECT_GT(broken, 0);
 }
 
+// A fresh analysis leaves the block form's values for the factorisation that follows, which
+// takes them instead of putting every value in place through the entry map: what it stores and
+// what it finds is what it stores and finds when it puts them in place itself, whether the
+// triangular blocks' diagonals all lie above the tolerance or one of them is -0.0 or below it,
+// and with entries given in another order or with one given twice.
+TEST_F(ReuseShortcuts, FactorisationAfterAFreshAnalysisTakesTheBlockFormAsPlacingEveryValue) {
+  std::vector<coo_matrix> mats = read_shared_matrices();
+  ASSERT_FALSE(mats.empty());
+  for (const std::int32_t at : {117, 60, 1}) mats.push_back(bidiagonal_with_blocks(120, {{at, 4}}));
+  struct values_case {
+    const char* name;
+    double diagonal;  // the diagonal entries of rows 3, 10, 17, ... times this (1: as they are)
+    int zero_every;
+    float tol;  // CNTL(4)
+  };
+  const values_case cases[] = {{"as given", 1.0, 0, 0.0f},
+                               {"explicit zeros", 1.0, 5, 0.0f},
+                               {"diagonal -0.0", -0.0, 0, 0.0f},
+                               {"diagonals above the tolerance", 1.0, 0, 1e-3f},
+                               {"a diagonal below the tolerance", 1.0 / 65536, 0, 1e-3f}};
+  const auto stored = [](std::int32_t ne) {
+    std::vector<std::uint32_t> v(static_cast<std::size_t>(ne));
+    std::memcpy(v.data(), kvmnz::eqcoef.data(), sizeof(float) * v.size());
+    return v;
+  };
+  std::int64_t placed = 0;
+  for (const coo_matrix& m : mats) {
+    const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
+    for (const coo_matrix& a : forms) {
+      for (const values_case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(a.nrows) + ", " +
+                     std::to_string(a.nnz()) + " entries");
+        std::vector<double> v = scattered(a.val, 1e-3, 362436069u, c.zero_every);
+        for (std::size_t k = 0; k < v.size(); ++k)
+          if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] *= c.diagonal;
+        outcome runs[2];
+        std::vector<std::uint32_t> values[2];
+        for (int place = 0; place < 2; ++place) {
+          vz::state::reset_all();
+          ma48mod::place_after_reuse = place == 1;
+          open_lu lu(a);
+          lu.controls()(4) = c.tol;
+          m_ma50flo::attempt_reuse = false;
+          const std::int64_t before = ma48mod::values_placed;
+          runs[place] = step(lu, a, v);
+          values[place] = stored(a.nnz());
+          if (place == 0) EXPECT_EQ(ma48mod::values_placed, before);
+          placed += ma48mod::values_placed - before;
+        }
+        EXPECT_EQ(runs[1], runs[0]);
+        EXPECT_EQ(values[1], values[0]);
+      }
+    }
+  }
+  EXPECT_GT(placed, 0);
+}
+
 // A matching taken again on a pattern that has lost one of its matched entries and gives another
 // one twice (whose second goes to the first's place, which leaves the place the lost one needs):
 // the column that lost it keeps its place on the diagonal of a triangular block, which takes no
