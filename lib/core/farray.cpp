@@ -35,13 +35,17 @@ constexpr std::size_t heap_max = std::size_t{4} << 20;
 // Blocks from this size up to large_min that are mapped start on a large-page boundary, and the
 // whole large pages inside them are advised onto large pages: one fault and one clearing of a
 // large page, where the system has them, cost far less than one fault for each of its small
-// pages. Their length stays a whole number of small pages, unless the request fills
-// last_page_fill of its last large page or more: then the block reaches that page's end, which
-// is advised too, inside a reuse_scope or outside one, since one fault and one clearing of that
-// page cost less than the faults of the small pages the request takes there (an array of twice
-// an analysis's entries, which it writes through, is such a block). They are mapped outside a
-// reuse_scope too, and come from the heap only when the system refuses the mapping (or, under a
-// scope, as the blocks above do).
+// pages. Their length stays a whole number of small pages. They are mapped outside a reuse_scope
+// too, and come from the heap only when the system refuses the mapping (or, under a scope, as
+// the blocks above do). Outside a scope, a block whose request fills last_page_fill of its last
+// large page or more (an array of twice an analysis's entries, which it writes through, is
+// one) lies on whole large pages all the same, since one fault and one clearing of a large page
+// cost less than the faults of the small pages the request would take there: it ends on a
+// large-page boundary, and the start of its first large page that it leaves free (a head) is
+// the place of the next such block taken: that block ends where the head's owner starts, and
+// what it needs past the head is mapped just below it, so that the two share a large page
+// instead of each leaving most of one unused (an analysis's values and their rows are two such
+// blocks). A head goes back to the system with the block it lies below.
 constexpr std::size_t aligned_min = std::size_t{2} << 20;
 constexpr std::size_t small_page = std::size_t{1} << 12;
 constexpr std::size_t large_page = std::size_t{1} << 21;
@@ -239,10 +243,7 @@ bool kept_holds(std::size_t bytes) {
 
 std::size_t capacity_for(std::size_t bytes) {
 #if defined(__linux__)
-  if (bytes >= map_min) {
-    const bool to_last_page = bytes >= large_min || (bytes >= aligned_min && fills_last_page(bytes));
-    return round_up(bytes, to_last_page ? large_page : small_page);
-  }
+  if (bytes >= map_min) return round_up(bytes, bytes >= large_min ? large_page : small_page);
 #endif
   return bytes;
 }
@@ -268,6 +269,11 @@ namespace {
 
 #if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
 constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+#if defined(__linux__) && !defined(MAP_FIXED_NOREPLACE)
+// Where the headers lack it, the system (before Linux 4.17) takes it for a hint, and a mapping
+// placed elsewhere is given back.
+constexpr int MAP_FIXED_NOREPLACE = 0x100000;
 #endif
 
 // The heap blocks of mapping size in use, the only blocks of that size that go back to the
@@ -340,6 +346,77 @@ bool forget_small_block(void* p) noexcept {
   return true;
 }
 
+#if defined(__linux__)
+// The heads of blocks of aligned_min up to large_min mapped outside a reuse_scope (see
+// aligned_min): [lo, hi), lo on a large-page boundary, hi the start of the block that owns it.
+struct block_head {
+  char* lo = nullptr;
+  char* hi = nullptr;
+};
+constexpr std::size_t head_room = 16;
+std::array<block_head, head_room> heads{};
+std::atomic<std::size_t> head_count{0};
+
+// Records a head; false (and nothing recorded) when there is no room.
+bool note_head(block_head h) noexcept {
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  const std::size_t c = head_count.load(std::memory_order_relaxed);
+  if (c == head_room) return false;
+  heads[c] = h;
+  head_count.store(c + 1, std::memory_order_relaxed);
+  return true;
+}
+
+// The block given back with the head below it, if it has one (the record gone).
+block with_head(block b) noexcept {
+  if (head_count.load(std::memory_order_relaxed) == 0) return b;
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  const std::size_t c = head_count.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < c; ++i) {
+    if (heads[i].hi != static_cast<char*>(b.p)) continue;
+    char* const lo = heads[i].lo;
+    heads[i] = heads[c - 1];
+    head_count.store(c - 1, std::memory_order_relaxed);
+    return {lo, static_cast<std::size_t>(static_cast<char*>(b.p) + b.bytes - lo)};
+  }
+  return b;
+}
+
+// A block of `len` bytes (whole small pages, more than any head holds) that ends where the head
+// last recorded starts its owner: on the head and on pages mapped just below it, their whole
+// large pages advised (all of them when the part below the head fills last_page_fill of its
+// last large page or more, the rest of which is the block's own head). An empty block when there
+// is no head, or the room below it is taken.
+block take_at_head(std::size_t len) {
+  if (head_count.load(std::memory_order_relaxed) == 0) return {};
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  const std::size_t c = head_count.load(std::memory_order_relaxed);
+  if (c == 0) return {};
+  const block_head h = heads[c - 1];
+  const std::size_t need = len - static_cast<std::size_t>(h.hi - h.lo);
+  const std::size_t ext = round_up(need, fills_last_page(need) ? large_page : small_page);
+  if (reinterpret_cast<std::uintptr_t>(h.lo) < ext) return {};
+  char* const at = h.lo - ext;
+  void* const m = mmap(at, ext, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (m == MAP_FAILED) return {};
+  if (m != at) {
+    munmap(m, ext);
+    return {};
+  }
+#if defined(MADV_HUGEPAGE)
+  char* const first_whole = at + (round_up(reinterpret_cast<std::uintptr_t>(at), large_page) - reinterpret_cast<std::uintptr_t>(at));
+  if (first_whole < h.lo) (void)madvise(first_whole, static_cast<std::size_t>(h.lo - first_whole), MADV_HUGEPAGE);
+#endif
+  char* const start = h.hi - len;
+  if (start > at) {
+    heads[c - 1] = {at, start};
+  } else {
+    head_count.store(c - 1, std::memory_order_relaxed);
+  }
+  return {start, len};
+}
+#endif
+
 // take(), and with `filled` take_filled().
 block take_block(std::size_t bytes, bool zeroed, bool filled) {
   if (bytes == 0) return {};
@@ -362,8 +439,6 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     const bool large = bytes >= large_min;
     const std::size_t align = large ? large_page : small_page;
     const std::size_t len = capacity_for(bytes);
-    // A block below large_min that reaches the end of its last large page (see aligned_min).
-    const bool to_last_page = aligned && len % large_page == 0;
     if (kept.depth > 0 && !kept.blocks.empty()) {
       const kept_block b = take_kept(len, align, true);
       if (b.p != nullptr) {
@@ -373,11 +448,21 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
         return {b.p, b.bytes};
       }
     }
+    // Outside a scope, a block that lies on whole large pages takes the last head's place when
+    // it can (see aligned_min).
+    const bool headed = aligned && kept.depth == 0 && fills_last_page(bytes);
+    if (headed) {
+      if (const block b = take_at_head(len); b.p != nullptr) {
+        if (filled) (void)madvise(b.p, len, MADV_POPULATE_WRITE);
+        return b;
+      }
+    }
     // A large block is mapped one large page longer and trimmed to a large-page boundary.
-    // Under a scope, the mapping reaches the end of the request's last large page when the
-    // request fills enough of it (last_page_fill); where that is refused, it is the block's.
-    const bool whole = kept.depth > 0 && fills_last_page(bytes);
-    std::size_t span = whole ? round_up(bytes, large_page) : len;  // mapped from the block's start
+    // The mapping reaches the end of the request's last large page when the request fills
+    // enough of it (last_page_fill), under a scope or (headed) outside one; where that is
+    // refused, it is the block's.
+    const bool whole = (kept.depth > 0 || headed) && fills_last_page(bytes);
+    std::size_t span = whole ? round_up(bytes, large_page) : len;  // mapped from the mapping's start
     bool on_large = large || aligned || whole;
     std::size_t ask = on_large ? span + large_page : span;
     void* m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -415,15 +500,24 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       // large page whole at its first touch, so the part of the last one past a request that
       // fills little of it stays on ordinary pages, which cost nothing while untouched. A
       // refusal only leaves the ordinary pages.
-      (void)madvise(base, span > len || (whole && large) || to_last_page ? span : bytes / large_page * large_page,
+      (void)madvise(base, span > len || (whole && span % large_page == 0) ? span : bytes / large_page * large_page,
                     MADV_HUGEPAGE);
 #endif
     }
+    // Outside a scope the block ends at the mapping's end, its head below it; under one it
+    // starts at the mapping's start, the part past it kept.
+    char* start = base;
+    if (headed && span > len) {
+      start = base + (span - len);
+      // Without room for the record, the head goes back at once (the block's first large page
+      // then on small pages).
+      if (!note_head({base, start})) munmap(base, span - len);
+    }
     // A refusal (a system without it, or no memory to give now) leaves the pages to come at
     // their first write, as they otherwise do.
-    if (filled) (void)madvise(base, round_up(bytes, small_page), MADV_POPULATE_WRITE);
-    if (span > len) keep_past_block({base + len, span - len});
-    return {base, len};
+    if (filled) (void)madvise(start, round_up(bytes, small_page), MADV_POPULATE_WRITE);
+    if (!headed && span > len) keep_past_block({base + len, span - len});
+    return {start, len};
   }
   if (bytes >= scope_map_min && kept.depth > 0 && !kept.blocks.empty() &&
       small_count.load(std::memory_order_relaxed) < small_room) {
@@ -464,6 +558,7 @@ void give(block b) noexcept {
     return;
   }
   if (b.bytes >= map_min || small) {
+    if (b.bytes >= aligned_min && b.bytes < large_min) b = with_head(b);
     if (kept.depth > 0) {
       try {
         kept.blocks.push_back({b.p, b.bytes, false});

@@ -384,15 +384,18 @@ TEST(ReuseScope, WhetherAKeptBlockHoldsATakeIsWhatTheTakeThenDoes) {
     SCOPED_TRACE(testing::Message() << c.kept << " " << c.asked);
     const st::reuse_scope scope;
     const st::block a = st::take(c.kept, true);
+    // The part of a's last large page kept past it (a three-MB block leaves one MB).
+    const std::size_t past = st::kept_bytes();
     st::give(a);
     ASSERT_GT(st::kept_bytes(), 0U);
     const bool held = st::kept_holds(c.asked);
     EXPECT_EQ(held, c.held);
-    // The take then comes from the kept block exactly when it was said to.
+    // The take then comes from the kept blocks (a and the part past it) exactly when it was
+    // said to.
     const st::block b = st::take(c.asked, false);
     const auto* at = static_cast<const char*>(b.p);
     const auto* base = static_cast<const char*>(a.p);
-    EXPECT_EQ(held, at >= base && at < base + a.bytes);
+    EXPECT_EQ(held, at >= base && at < base + a.bytes + past);
     st::give(b);
   }
   // Outside a scope nothing is kept, so nothing is held.
@@ -534,11 +537,11 @@ bool large_pages_advisable() {
 #endif
 
 // Under a scope, a block mapped afresh whose request fills a quarter of its last large page or
-// more is mapped to that page's end and advised onto large pages throughout; below two large
-// pages the part past the block is kept, serves the next take it holds, and goes back at the
-// scope's end (from two on, the block itself reaches that end). A request that fills less of
-// its last large page leaves that page's part on small pages, as a block taken outside a scope
-// does, and keeps nothing past it.
+// more is mapped to that page's end and advised onto large pages throughout; below four MB the
+// part past the block is kept, serves the next take it holds, and goes back at the scope's end
+// (from four on, the block itself reaches that end). A request that fills less of its last large
+// page leaves that page's part on small pages, as a block taken outside a scope does, and keeps
+// nothing past it.
 TEST(ReuseScope, ABlockMappedAfreshThatFillsEnoughOfItsLastLargePageIsMappedToItsEndAndThePartPastItKept) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
@@ -553,10 +556,10 @@ TEST(ReuseScope, ABlockMappedAfreshThatFillsEnoughOfItsLastLargePageIsMappedToIt
       {mb + 5, mb + page, mb - page, true},                // half of one large page
       {mb, mb, mb, true},                                  // half exactly
       {2 * mb + 5, 2 * mb + page, 0, false},               // five bytes into the second
-      {2 * mb + mb / 2, 4 * mb, 0, true},                  // a quarter of the second exactly
+      {2 * mb + mb / 2, 2 * mb + mb / 2, 3 * mb / 2, true},  // a quarter of the second exactly
       {2 * mb + mb / 2 - page - 1, 2 * mb + mb / 2 - page, 0, false},  // just less
-      {3 * mb + 123, 4 * mb, 0, true},
-      {4 * mb - page - 1, 4 * mb, 0, true},
+      {3 * mb + 123, 3 * mb + page, mb - page, true},
+      {4 * mb - page - 1, 4 * mb - page, page, true},
       {5 * mb, 6 * mb, 0, true},                           // a large block: the page is its own
       {8 * mb + page + 1, 10 * mb, 0, false},              // a large block filling little of its last
   };
@@ -857,10 +860,12 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
 }
 
 // Blocks of two to four MB are mapped from a large-page boundary, outside a scope and under one,
-// and advised onto large pages as far as the request fills them: in whole small pages when the
-// request fills less than a quarter of its last large page, which then stays on small pages,
-// and to that page's end, advised too, when it fills a quarter or more (an array of twice an
-// order's 4-byte entries among them). Nothing is kept past them, and each goes back whole.
+// in whole small pages, and advised onto large pages as far as the request fills them: when it
+// fills less than a quarter of its last large page, that page's part stays on small pages; when
+// it fills a quarter or more (an array of twice an order's 4-byte entries among them), the
+// mapping reaches that page's end, advised too. Under a scope the block then starts on the
+// mapping's boundary and the part past it is kept; outside one the block ends on that page's end,
+// and the part of its first large page before it (its head) goes back with it.
 TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWholePages) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
@@ -872,16 +877,17 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
   struct block_case {
     std::size_t bytes;
     std::size_t block;  // the block's length
+    std::size_t rest;   // the rest of its large pages: its head outside a scope, kept under one
     bool last_advised;  // its last byte on a mapping advised onto large pages
   };
   const std::vector<block_case> cases = {
-      {2 * mb, 2 * mb, true},                                       // one large page exactly
-      {2 * mb + 5, 2 * mb + page, false},                           // five bytes into the second
-      {2 * mb + mb / 2 - page - 1, 2 * mb + mb / 2 - page, false},  // just less than a quarter of it
-      {2 * mb + mb / 2, 4 * mb, true},                              // a quarter exactly
-      {2 * std::size_t{360'546} * 4, 4 * mb, true},                 // twice 360,546 entries
-      {3 * mb + 123, 4 * mb, true},
-      {4 * mb - 1, 4 * mb, true},
+      {2 * mb, 2 * mb, 0, true},                                       // one large page exactly
+      {2 * mb + 5, 2 * mb + page, 0, false},                           // five bytes into the second
+      {2 * mb + mb / 2 - page - 1, 2 * mb + mb / 2 - page, 0, false},  // just less than a quarter of it
+      {2 * mb + mb / 2, 2 * mb + mb / 2, 3 * mb / 2, true},            // a quarter exactly
+      {2 * std::size_t{360'546} * 4, 2'887'680, 1'306'624, true},      // twice 360,546 entries
+      {3 * mb + 123, 3 * mb + page, mb - page, true},
+      {4 * mb - 1, 4 * mb, 0, true},                                   // the last page whole
   };
   const bool check_advice = large_pages_advisable();
   st::return_free_heap();  // none of the heap's blocks to hand on under the scope below
@@ -899,11 +905,15 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
       for (const int kind : {0, 1, 2}) {  // zero, as it comes, filled
         const bool zeroed = kind == 0;
         const st::block b = kind == 2 ? st::take_filled(bytes) : st::take(bytes, zeroed);
-        EXPECT_EQ(st::kept_bytes(), 0U);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
+        const auto at = reinterpret_cast<std::uintptr_t>(b.p);
+        // The mapping's start: the block's, or its head's.
+        const auto* from = static_cast<const char*>(b.p) - (where.scoped ? 0 : c.rest);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(from) % large, 0U);
+        if (!where.scoped && c.rest > 0) EXPECT_EQ((at + b.bytes) % large, 0U);
+        EXPECT_EQ(st::kept_bytes(), where.scoped ? c.rest : 0U);
         EXPECT_EQ(b.bytes, c.block);
         EXPECT_EQ(b.bytes, st::capacity_for(bytes));
-        EXPECT_TRUE(all_mapped(b.p, b.bytes));
+        ASSERT_TRUE(all_mapped(from, b.bytes + c.rest));  // the checks below write into it
         EXPECT_LT(heap_in_use(), base + mb);  // not the heap's
         const auto* z = static_cast<const unsigned char*>(b.p);
         if (zeroed) EXPECT_EQ(std::count(z, z + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
@@ -912,12 +922,13 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
           EXPECT_EQ(advised_large(z + b.bytes - 1), c.last_advised);
         }
         mark_pages(b);
+        if (c.rest > 0) mark_pages({const_cast<char*>(where.scoped ? from + b.bytes : from), c.rest});
         st::give(b);
         if (where.scoped) {
-          EXPECT_EQ(st::kept_bytes(), b.bytes);
+          EXPECT_EQ(st::kept_bytes(), b.bytes + c.rest);
           st::give_back_kept();
         }
-        EXPECT_TRUE(none_mapped(b.p, b.bytes));
+        EXPECT_TRUE(none_mapped(from, b.bytes + c.rest));
       }
     }
   }
@@ -925,6 +936,102 @@ TEST(ArrayStorage, BlocksOfTwoToFourMegabytesAreMappedFromALargePageBoundaryInWh
   const st::block small = st::take(2 * mb - 1, false);
   EXPECT_GE(heap_in_use(), base + small.bytes);
   st::give(small);
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+// Outside a scope, a block of two to four MB that lies on whole large pages ends where the last
+// such block starts, on that block's head and on pages mapped just below it: there on whole
+// large pages, its own head below it, when the part below fills a quarter of its last large page
+// or more, and on small pages below its whole large pages otherwise. Each goes back with its
+// head, whichever goes first, and leaves the other as it was; a block that fills less of its
+// last large page, or one whose room below the head is taken, is mapped on its own.
+TEST(ArrayStorage, ABlockOfTwoToFourMegabytesOnWholeLargePagesEndsWhereTheLastOneStarts) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, page = 4096, large = std::size_t{1} << 21;
+  const bool check_advice = large_pages_advisable();
+  const std::size_t entries = 2 * std::size_t{360'546} * 4, len = 2'887'680;  // an analysis's values
+  const auto end_of = [](const st::block& b) { return static_cast<char*>(b.p) + b.bytes; };
+  const auto holds_mark = [](const st::block& b) {
+    for (std::size_t at = 0; at < b.bytes; at += page)
+      if (static_cast<const unsigned char*>(b.p)[at] != mark) return false;
+    return true;
+  };
+  st::return_free_heap();
+  for (const bool first_back_first : {true, false}) {
+    SCOPED_TRACE(first_back_first ? "the first given back first" : "the last given back first");
+    const st::block a = st::take(entries, true);
+    ASSERT_EQ(a.bytes, len);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(end_of(a)) % large, 0U);
+    char* const top = end_of(a);  // a's head starts 4 MB below
+    // Its head holds 4 MB - 2,887,680 = 1,306,624 bytes; the next needs 1,581,056 more, three
+    // quarters of a large page: one mapped below, of which 516,096 bytes are the next one's head.
+    const st::block b = st::take_filled(entries);
+    ASSERT_EQ(b.bytes, len);
+    EXPECT_EQ(end_of(b), static_cast<char*>(a.p));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 516'096U);
+    EXPECT_TRUE(all_mapped(top - 6 * mb, 6 * mb));
+    const auto* bz = static_cast<const unsigned char*>(b.p);
+    EXPECT_EQ(std::count(bz, bz + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
+    // The third needs 2,887,680 - 516,096 = 2,371,584 bytes below that head: a large page and
+    // 274,432 bytes, less than a quarter of the next, which stay on small pages.
+    const st::block c = st::take(entries, false);
+    ASSERT_EQ(c.bytes, len);
+    EXPECT_EQ(end_of(c), static_cast<char*>(b.p));
+    EXPECT_EQ(top - static_cast<char*>(c.p), static_cast<std::ptrdiff_t>(3 * len));
+    if (check_advice) {
+      EXPECT_TRUE(advised_large(a.p));
+      EXPECT_TRUE(advised_large(b.p));
+      EXPECT_TRUE(advised_large(top - 6 * mb - 1));  // c's whole large page
+      EXPECT_FALSE(advised_large(c.p));              // its small pages below
+    }
+    for (const st::block* x : {&a, &b, &c}) std::memset(x->p, mark, x->bytes);
+    const st::block& first = first_back_first ? a : c;
+    const st::block& last = first_back_first ? c : a;
+    st::give(first);
+    EXPECT_TRUE(none_mapped(first.p, first.bytes));
+    EXPECT_TRUE(holds_mark(b));
+    EXPECT_TRUE(holds_mark(last));
+    st::give(b);
+    EXPECT_TRUE(holds_mark(last));
+    st::give(last);
+    EXPECT_TRUE(none_mapped(c.p, static_cast<std::size_t>(top - static_cast<char*>(c.p))));
+  }
+  {
+    // A block filling less than a quarter of its last large page takes no head.
+    const st::block a = st::take(entries, false);
+    const st::block d = st::take(2 * mb + 5, false);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(d.p) % large, 0U);
+    EXPECT_NE(end_of(d), static_cast<char*>(a.p));
+    st::give(d);
+    // Where the room below the head is taken, the next block is mapped on its own, and what
+    // holds that room is left as it was.
+    char* const room = end_of(a) - 4 * mb - page;
+    void* const taken = mmap(room, page, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_EQ(taken, static_cast<void*>(room));
+    std::memset(taken, mark, page);
+    const st::block b = st::take(entries, false);
+    EXPECT_NE(end_of(b), static_cast<char*>(a.p));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(end_of(b)) % large, 0U);
+    EXPECT_EQ(std::count(room, room + page, static_cast<char>(mark)), static_cast<std::ptrdiff_t>(page));
+    st::give(b);
+    st::give(a);
+    munmap(taken, page);
+  }
+  {
+    // Under a scope, blocks start on their own boundaries.
+    const st::reuse_scope scope;
+    const st::block a = st::take(entries, false);
+    const st::block b = st::take(entries, false);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.p) % large, 0U);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 0U);
+    st::give(b);
+    st::give(a);
+  }
   st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
