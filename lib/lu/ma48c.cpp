@@ -8,14 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "core/io_runtime.hpp"
 #include "core/m_str.hpp"
 #include "core/platform_constants.hpp"
-#include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
@@ -58,15 +56,7 @@ void ma48c(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
            vz::fview<float> cntl, vz::fview<std::int32_t> icntl, vz::fview<float> rhs,
            vz::fview<float> x, vz::fview<float> error, vz::fview<float> w,
            vz::fview<std::int32_t> iw, vz::fview<std::int32_t> info, bool backward_errors) {
-  vz::fview<i32> iq;
-  try {
-    iq = ma50c_no_column_order(n);
-  } catch (const std::bad_alloc&) {
-    vz_output::vz_to_out_1('t', 0, " %% Problem allocating IQB in MA48D. Must stop");
-    termination::error_stop("MA48C", "E-Allocation would exceed memory limit",
-                            termination::alloc_err_id);
-    return;
-  }
+  const vz::fview<i32> iq = ma50c_no_column_order();
   if (m <= 0 || n <= 0) {
     info(1) = -1;
     error_record(icntl, " Error return from MA48C/CD because M =" + iw_edit(m, 10) + " and N =" +

@@ -1,11 +1,8 @@
 #include "lu/ma48d.hpp"
 
-#include <new>
-
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
 #include "core/state.hpp"
-#include "core/termination.hpp"
 #include "core/vz_output.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma50c.hpp"
@@ -24,15 +21,7 @@ void ma48d(std::int32_t n, std::int32_t ne, std::int32_t la, vz::fview<float> a,
            vz::fview<std::int32_t> iptru, vz::fview<float> rhs, vz::fview<float> x, bool trans,
            vz::fview<std::int32_t> icntl5, vz::fview<float> w) {
   using i32 = std::int32_t;
-  vz::fview<i32> iq;
-  try {
-    iq = ma50c_no_column_order(n);
-  } catch (const std::bad_alloc&) {
-    vz_output::vz_to_out_1('t', 0, " %% Problem allocating IQB in MA48D. Must stop");
-    termination::error_stop("MA48D", "E-Allocation would exceed memory limit",
-                            termination::alloc_err_id);
-    return;
-  }
+  const vz::fview<i32> iq = ma50c_no_column_order();
   const i32 nblocks = iblock(3);
   if (nblocks <= 0) return;
   auto AA = vz::one_based(aa);

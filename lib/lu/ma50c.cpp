@@ -1,7 +1,6 @@
 #include "lu/ma50c.hpp"
 
 #include <cmath>
-#include <vector>
 
 #include "core/kvdebg.hpp"
 #include "core/m_str.hpp"
@@ -26,18 +25,12 @@ using m_str::str_from_re;
 
 void trace(const str& s) { vz_output::vz_to_out_1('t', 0, s); }
 
-std::vector<i32> no_order;  // all zeros
-
-void release_no_order() { std::vector<i32>().swap(no_order); }
-const bool no_order_registered = vz::state::register_reset(&release_no_order);
+// ma50c reads a column order past its first entry only when that entry is positive.
+i32 no_order[1] = {0};
 
 }  // namespace
 
-vz::fview<std::int32_t> ma50c_no_column_order(std::int32_t n) {
-  const std::size_t len = static_cast<std::size_t>(n > 1 ? n : 1);
-  if (no_order.size() < len) no_order.resize(len, 0);
-  return vz::view_of(no_order.data(), static_cast<std::int64_t>(len));
-}
+vz::fview<std::int32_t> ma50c_no_column_order() { return vz::view_of(no_order, 1); }
 
 void ma50c(std::int32_t m, std::int32_t n, vz::fview<std::int32_t> icntl, vz::fview<std::int32_t> iq,
            std::int32_t np, bool trans, std::int32_t lfact, vz::fview<float> fact,

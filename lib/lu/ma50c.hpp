@@ -22,7 +22,6 @@ void ma50c(std::int32_t m, std::int32_t n, vz::fview<std::int32_t> icntl, vz::fv
            vz::fview<std::int32_t> iptru, vz::fview<float> b, vz::fview<float> x,
            vz::fview<float> w, std::int32_t& info);
 
-// A column order of n entries that says "no column permutation" (every entry 0), for the
-// block solves: kept between calls and grown as needed, never written by ma50c. Throws
-// std::bad_alloc when it cannot grow.
-vz::fview<std::int32_t> ma50c_no_column_order(std::int32_t n);
+// The column order that says "no column permutation" for the block solves of every size: one
+// entry, 0 (ma50c reads no further entry of it), never written.
+vz::fview<std::int32_t> ma50c_no_column_order();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "lu/residual_team.hpp"
 #include "lu/ma50c.hpp"
 #include "lu/mc41a.hpp"
+#include "lu_support_factors.hpp"
 #include "support/vz_test.hpp"
 
 extern "C" void sgetrf_(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info);
@@ -511,6 +513,60 @@ TEST_F(LuSolve, BlockSolveTraceFollowsTheTracedColumn) {
   EXPECT_NE(out().find("MA50C. Case 0. When I=X0ImpDRelColNo, IA1="), std::string::npos) << out();
   EXPECT_NE(out().find(", W(IRNF(IA1))="), std::string::npos) << out();
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], 1.0, 2e-4);
+}
+
+// A solve keeps no storage that grows with the order of the system: the block solves read of
+// their column order only the first entry, which says that there is none, so one entry serves
+// every order. Blocks of two (each solved as a sparse block) in a chain below the diagonal, in
+// both directions; the heap in use before the first solve of the run and after it differ by far
+// less than an entry for each row.
+TEST_F(LuSolve, ASolveKeepsNoStorageThatGrowsWithTheOrder) {
+  constexpr std::int32_t n = 200000;
+  lu_test::coo a;
+  a.n = n;
+  for (std::int32_t i = 1; i < n; i += 2) {
+    a.add(i, i, 4.0f);
+    a.add(i, i + 1, 1.0f);
+    a.add(i + 1, i, -1.0f);
+    a.add(i + 1, i + 1, 3.0f);
+    if (i > 1) a.add(i, i - 1, 0.5f);
+  }
+  lu_test::ma48_factors f;
+  f.factorise(a);
+  ASSERT_EQ(f.info(1), 0);
+  ASSERT_EQ(f.info(5), n);
+  std::vector<double> xt(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) xt[static_cast<std::size_t>(i)] = 1.0 + (i % 7) * 0.125;
+  const std::vector<double> bd = a.times(xt);
+  std::vector<float> rhs(bd.begin(), bd.end()), x(static_cast<std::size_t>(n)), err(3);
+  std::vector<float> w(4 * static_cast<std::size_t>(n));
+  std::vector<std::int32_t> iw(2 * static_cast<std::size_t>(n)), info(12, 0);
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+  };
+  for (const bool trans : {false, true}) {
+    const std::int64_t before = heap_in_use();
+    ma48c(n, n, trans, 1, f.la, kvmnz::eqcoef.view(), kvmnz::eqrow.view(), f.keep.view(), f.cntl.view(),
+          f.icntl.view(), vz::view_of(rhs.data(), n), vz::view_of(x.data(), n), vz::view_of(err.data(), 3),
+          vz::view_of(w.data(), 4 * n), vz::view_of(iw.data(), 2 * n), vz::view_of(info.data(), 12));
+    EXPECT_LT(heap_in_use() - before, n / 4) << "trans " << trans;
+    EXPECT_EQ(info[0], 0);
+    if (!trans) {
+      for (std::int32_t i = 0; i < n; i += 997)
+        EXPECT_NEAR(x[static_cast<std::size_t>(i)], xt[static_cast<std::size_t>(i)], 1e-5 * xt[static_cast<std::size_t>(i)])
+            << "i " << i;
+      // The transposed system, from its own right-hand side.
+      std::vector<double> bt(static_cast<std::size_t>(n), 0.0);
+      for (std::size_t k = 0; k < a.val.size(); ++k)
+        bt[static_cast<std::size_t>(a.col[k] - 1)] += static_cast<double>(a.val[k]) * xt[static_cast<std::size_t>(a.row[k] - 1)];
+      rhs.assign(bt.begin(), bt.end());
+    } else {
+      for (std::int32_t i = 0; i < n; i += 997)
+        EXPECT_NEAR(x[static_cast<std::size_t>(i)], xt[static_cast<std::size_t>(i)], 1e-5 * xt[static_cast<std::size_t>(i)])
+            << "transposed, i " << i;
+    }
+  }
 }
 
 }  // namespace
