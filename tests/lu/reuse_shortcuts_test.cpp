@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -909,72 +910,98 @@ coo_matrix bidiagonal_with_blocks(std::int32_t n, const std::vector<std::pair<st
   return a;
 }
 
-TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
+// A change of the values for the placing tests, and the controls of the call that takes them.
+struct placing_case {
+  const char* name;
+  double scatter;
+  int zero_every;
+  double diagonal;  // the diagonal entries of rows 3, 10, 17, ... times this (1: as they are)
+  float tol;        // CNTL(4): the diagonals of triangular blocks must lie above it
+  float reuse_u;    // stability threshold of a reused pivot (negative: from the analysis)
+};
+
+// What the placing runs counted: calls that took the block form's values, those among them with
+// a diagonal below the tolerance, and calls whose replay broke off.
+struct placing_counts {
+  std::int64_t placed = 0, placed_below = 0;
+  int broken = 0;
+};
+
+// The matrices the placing tests take: the shared ones (none when they cannot be read), and
+// bidiagonal ones with a block of four at the end, in the middle (triangular columns after it)
+// and at the start.
+std::vector<coo_matrix> placing_matrices() {
   std::vector<coo_matrix> mats = read_shared_matrices();
-  ASSERT_FALSE(mats.empty());
-  // The block at the end, in the middle (triangular columns after it), at the start.
   for (const std::int32_t at : {117, 60, 1}) mats.push_back(bidiagonal_with_blocks(120, {{at, 4}}));
-  struct values_case {
-    const char* name;
-    double scatter;
-    int zero_every;
-    double diagonal;  // the diagonal entries of rows 3, 10, 17, ... times this (1: as they are)
-    float tol;        // CNTL(4): the diagonals of triangular blocks must lie above it
-    float reuse_u;    // stability threshold of a reused pivot (negative: from the analysis)
-  };
-  const values_case cases[] = {{"same values", 0.0, 0, 1.0, 0.0f, -1.0f},
-                               {"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f},
-                               {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
-                               {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
-                               {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
-                               {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f},
-                               // Replays that break off part way: their blocks analysed afresh.
-                               {"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f}};
-  // The bits of A(1..NE) after the factorisation.
-  const auto stored = [](std::int32_t ne) {
-    std::vector<std::uint32_t> v(static_cast<std::size_t>(ne));
-    std::memcpy(v.data(), kvmnz::eqcoef.data(), sizeof(float) * v.size());
-    return v;
-  };
-  std::int64_t placed = 0, placed_below = 0;  // calls that placed; those with a diagonal below
-  int broken = 0;                              // reusing calls whose replay broke off
+  return mats;
+}
+
+// Each matrix, as given, with its entries in another order and with one given twice, under each
+// case: the analysis, factorisation and solve by `step` (after a first call on the matrix's own
+// values when `after_first`), once with every value put in place through the entry map and once
+// with the block form's values taken, give the same outcome and bits of A(1..NE).
+template <class Step>
+placing_counts expect_placing_as_putting(Step&& step, const std::vector<coo_matrix>& mats,
+                                         std::span<const placing_case> cases, std::uint32_t seed,
+                                         bool after_first) {
+  placing_counts counts;
   for (const coo_matrix& m : mats) {
     const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
     for (const coo_matrix& a : forms) {
-      for (const values_case& c : cases) {
+      for (const placing_case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(a.nrows) + ", " +
                      std::to_string(a.nnz()) + " entries");
-        std::vector<double> v = scattered(a.val, c.scatter, 88675123u, c.zero_every);
+        std::vector<double> v = scattered(a.val, c.scatter, seed, c.zero_every);
         for (std::size_t k = 0; k < v.size(); ++k)
           if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] *= c.diagonal;
         outcome runs[2];
-        std::vector<std::uint32_t> values[2];
+        std::vector<std::uint32_t> values[2];  // the bits of A(1..NE) after the factorisation
         for (int place = 0; place < 2; ++place) {
           vz::state::reset_all();
           ma48mod::place_after_reuse = place == 1;
           open_lu lu(a);
           lu.controls()(4) = c.tol;
           m_ma50flo::attempt_reuse = false;
-          step(lu, a, a.val);
+          if (after_first) step(lu, a, a.val);
           if (c.reuse_u >= 0.0f) m_ma50flo::lu_reuse_u = c.reuse_u;
           const std::int64_t before = ma48mod::values_placed;
           runs[place] = step(lu, a, v);
-          values[place] = stored(a.nnz());
+          values[place].resize(static_cast<std::size_t>(a.nnz()));
+          std::memcpy(values[place].data(), kvmnz::eqcoef.data(), sizeof(float) * values[place].size());
           if (place == 0) {
             EXPECT_EQ(ma48mod::values_placed, before);
           }
-          placed += ma48mod::values_placed - before;
-          if (c.diagonal != 1.0 && c.tol > 0.0f) placed_below += ma48mod::values_placed - before;
+          counts.placed += ma48mod::values_placed - before;
+          if (c.diagonal != 1.0 && c.tol > 0.0f) counts.placed_below += ma48mod::values_placed - before;
         }
         EXPECT_EQ(runs[1], runs[0]);
         EXPECT_EQ(values[1], values[0]);
-        if (runs[0].messages.find(" Only part of previous pivots have been reused") != std::string::npos) ++broken;
+        if (runs[0].messages.find(" Only part of previous pivots have been reused") != std::string::npos)
+          ++counts.broken;
       }
     }
   }
-  EXPECT_GT(placed, 0);
-  EXPECT_GT(placed_below, 0);
-  EXPECT_GT(broken, 0);
+  return counts;
+}
+
+TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
+  const std::vector<coo_matrix> mats = placing_matrices();
+  ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
+  const placing_case cases[] = {{"same values", 0.0, 0, 1.0, 0.0f, -1.0f},
+                                {"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f},
+                                {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
+                                {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
+                                {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
+                                {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f},
+                                // Replays that break off part way: their blocks analysed afresh.
+                                {"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f}};
+  const auto by_step = [this](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& v) {
+    return step(lu, a, v);
+  };
+  const placing_counts counts = expect_placing_as_putting(by_step, mats, cases, 88675123u, true);
+  EXPECT_GT(counts.placed, 0);
+  EXPECT_GT(counts.placed_below, 0);
+  EXPECT_GT(counts.broken, 0);
 }
 
 // A fresh analysis leaves the block form's values for the factorisation that follows, which
@@ -983,55 +1010,17 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
 // triangular blocks' diagonals all lie above the tolerance or one of them is -0.0 or below it,
 // and with entries given in another order or with one given twice.
 TEST_F(ReuseShortcuts, FactorisationAfterAFreshAnalysisTakesTheBlockFormAsPlacingEveryValue) {
-  std::vector<coo_matrix> mats = read_shared_matrices();
-  ASSERT_FALSE(mats.empty());
-  for (const std::int32_t at : {117, 60, 1}) mats.push_back(bidiagonal_with_blocks(120, {{at, 4}}));
-  struct values_case {
-    const char* name;
-    double diagonal;  // the diagonal entries of rows 3, 10, 17, ... times this (1: as they are)
-    int zero_every;
-    float tol;  // CNTL(4)
+  const std::vector<coo_matrix> mats = placing_matrices();
+  ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
+  const placing_case cases[] = {{"as given", 1e-3, 0, 1.0, 0.0f, -1.0f},
+                                {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
+                                {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
+                                {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
+                                {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f}};
+  const auto by_step = [this](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& v) {
+    return step(lu, a, v);
   };
-  const values_case cases[] = {{"as given", 1.0, 0, 0.0f},
-                               {"explicit zeros", 1.0, 5, 0.0f},
-                               {"diagonal -0.0", -0.0, 0, 0.0f},
-                               {"diagonals above the tolerance", 1.0, 0, 1e-3f},
-                               {"a diagonal below the tolerance", 1.0 / 65536, 0, 1e-3f}};
-  const auto stored = [](std::int32_t ne) {
-    std::vector<std::uint32_t> v(static_cast<std::size_t>(ne));
-    std::memcpy(v.data(), kvmnz::eqcoef.data(), sizeof(float) * v.size());
-    return v;
-  };
-  std::int64_t placed = 0;
-  for (const coo_matrix& m : mats) {
-    const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
-    for (const coo_matrix& a : forms) {
-      for (const values_case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(a.nrows) + ", " +
-                     std::to_string(a.nnz()) + " entries");
-        std::vector<double> v = scattered(a.val, 1e-3, 362436069u, c.zero_every);
-        for (std::size_t k = 0; k < v.size(); ++k)
-          if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] *= c.diagonal;
-        outcome runs[2];
-        std::vector<std::uint32_t> values[2];
-        for (int place = 0; place < 2; ++place) {
-          vz::state::reset_all();
-          ma48mod::place_after_reuse = place == 1;
-          open_lu lu(a);
-          lu.controls()(4) = c.tol;
-          m_ma50flo::attempt_reuse = false;
-          const std::int64_t before = ma48mod::values_placed;
-          runs[place] = step(lu, a, v);
-          values[place] = stored(a.nnz());
-          if (place == 0) EXPECT_EQ(ma48mod::values_placed, before);
-          placed += ma48mod::values_placed - before;
-        }
-        EXPECT_EQ(runs[1], runs[0]);
-        EXPECT_EQ(values[1], values[0]);
-      }
-    }
-  }
-  EXPECT_GT(placed, 0);
+  EXPECT_GT(expect_placing_as_putting(by_step, mats, cases, 362436069u, false).placed, 0);
 }
 
 // A matching taken again on a pattern that has lost one of its matched entries and gives another
