@@ -317,33 +317,50 @@ bool forget_heap_block(void* p, std::size_t len) noexcept {
   return true;
 }
 
-// The mapped blocks of scope_map_min up to map_min bytes, and their count (read without the
-// lock by give(), which passes by while there are none).
-constexpr std::size_t small_room = 64;
-std::array<void*, small_room> small_mapped{};
-std::atomic<std::size_t> small_count{0};
+// Up to N records of mapped blocks, taken and changed under heap_taken_lock; their count is read
+// without the lock by give() and the takes, which pass by while there are none.
+template <class T, std::size_t N>
+struct block_records {
+  std::array<T, N> at{};
+  std::atomic<std::size_t> count{0};
+
+  bool full() const noexcept { return count.load(std::memory_order_relaxed) == N; }
+  // Records r; false (and nothing recorded) when there is no room.
+  bool note(const T& r) noexcept {
+    const std::lock_guard<std::mutex> hold(heap_taken_lock());
+    const std::size_t c = count.load(std::memory_order_relaxed);
+    if (c == N) return false;
+    at[c] = r;
+    count.store(c + 1, std::memory_order_relaxed);
+    return true;
+  }
+  // True, with the record in `found` and gone from here, for the first record `is` holds for.
+  template <class Is>
+  bool forget(Is is, T& found) noexcept {
+    if (count.load(std::memory_order_relaxed) == 0) return false;
+    const std::lock_guard<std::mutex> hold(heap_taken_lock());
+    const std::size_t c = count.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < c; ++i) {
+      if (!is(at[i])) continue;
+      found = at[i];
+      at[i] = at[c - 1];
+      count.store(c - 1, std::memory_order_relaxed);
+      return true;
+    }
+    return false;
+  }
+};
+
+// The mapped blocks of scope_map_min up to map_min bytes.
+block_records<void*, 64> small_mapped;
 
 // Records such a block; false (and nothing recorded) when there is no room.
-bool note_small_block(void* p) noexcept {
-  const std::lock_guard<std::mutex> hold(heap_taken_lock());
-  const std::size_t c = small_count.load(std::memory_order_relaxed);
-  if (c == small_room) return false;
-  small_mapped[c] = p;
-  small_count.store(c + 1, std::memory_order_relaxed);
-  return true;
-}
+bool note_small_block(void* p) noexcept { return small_mapped.note(p); }
 
 // True, and the record gone, when p is such a block.
 bool forget_small_block(void* p) noexcept {
-  if (small_count.load(std::memory_order_relaxed) == 0) return false;
-  const std::lock_guard<std::mutex> hold(heap_taken_lock());
-  const std::size_t c = small_count.load(std::memory_order_relaxed);
-  void** const end = small_mapped.data() + c;
-  void** const at = std::find(small_mapped.data(), end, p);
-  if (at == end) return false;
-  *at = *(end - 1);
-  small_count.store(c - 1, std::memory_order_relaxed);
-  return true;
+  void* found = nullptr;
+  return small_mapped.forget([p](void* q) { return q == p; }, found);
 }
 
 #if defined(__linux__)
@@ -353,33 +370,13 @@ struct block_head {
   char* lo = nullptr;
   char* hi = nullptr;
 };
-constexpr std::size_t head_room = 16;
-std::array<block_head, head_room> heads{};
-std::atomic<std::size_t> head_count{0};
-
-// Records a head; false (and nothing recorded) when there is no room.
-bool note_head(block_head h) noexcept {
-  const std::lock_guard<std::mutex> hold(heap_taken_lock());
-  const std::size_t c = head_count.load(std::memory_order_relaxed);
-  if (c == head_room) return false;
-  heads[c] = h;
-  head_count.store(c + 1, std::memory_order_relaxed);
-  return true;
-}
+block_records<block_head, 16> heads;
 
 // The block given back with the head below it, if it has one (the record gone).
 block with_head(block b) noexcept {
-  if (head_count.load(std::memory_order_relaxed) == 0) return b;
-  const std::lock_guard<std::mutex> hold(heap_taken_lock());
-  const std::size_t c = head_count.load(std::memory_order_relaxed);
-  for (std::size_t i = 0; i < c; ++i) {
-    if (heads[i].hi != static_cast<char*>(b.p)) continue;
-    char* const lo = heads[i].lo;
-    heads[i] = heads[c - 1];
-    head_count.store(c - 1, std::memory_order_relaxed);
-    return {lo, static_cast<std::size_t>(static_cast<char*>(b.p) + b.bytes - lo)};
-  }
-  return b;
+  block_head h;
+  if (!heads.forget([&b](const block_head& x) { return x.hi == static_cast<char*>(b.p); }, h)) return b;
+  return {h.lo, static_cast<std::size_t>(static_cast<char*>(b.p) + b.bytes - h.lo)};
 }
 
 // A block of `len` bytes (whole small pages, more than any head holds) that ends where the head
@@ -388,11 +385,11 @@ block with_head(block b) noexcept {
 // last large page or more, the rest of which is the block's own head). An empty block when there
 // is no head, or the room below it is taken.
 block take_at_head(std::size_t len) {
-  if (head_count.load(std::memory_order_relaxed) == 0) return {};
+  if (heads.count.load(std::memory_order_relaxed) == 0) return {};
   const std::lock_guard<std::mutex> hold(heap_taken_lock());
-  const std::size_t c = head_count.load(std::memory_order_relaxed);
+  const std::size_t c = heads.count.load(std::memory_order_relaxed);
   if (c == 0) return {};
-  const block_head h = heads[c - 1];
+  const block_head h = heads.at[c - 1];
   const std::size_t need = len - static_cast<std::size_t>(h.hi - h.lo);
   const std::size_t ext = round_up(need, fills_last_page(need) ? large_page : small_page);
   if (reinterpret_cast<std::uintptr_t>(h.lo) < ext) return {};
@@ -409,9 +406,9 @@ block take_at_head(std::size_t len) {
 #endif
   char* const start = h.hi - len;
   if (start > at) {
-    heads[c - 1] = {at, start};
+    heads.at[c - 1] = {at, start};
   } else {
-    head_count.store(c - 1, std::memory_order_relaxed);
+    heads.count.store(c - 1, std::memory_order_relaxed);
   }
   return {start, len};
 }
@@ -511,7 +508,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       start = base + (span - len);
       // Without room for the record, the head goes back at once (the block's first large page
       // then on small pages).
-      if (!note_head({base, start})) munmap(base, span - len);
+      if (!heads.note({base, start})) munmap(base, span - len);
     }
     // A refusal (a system without it, or no memory to give now) leaves the pages to come at
     // their first write, as they otherwise do.
@@ -519,8 +516,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     if (!headed && span > len) keep_past_block({base + len, span - len});
     return {start, len};
   }
-  if (bytes >= scope_map_min && kept.depth > 0 && !kept.blocks.empty() &&
-      small_count.load(std::memory_order_relaxed) < small_room) {
+  if (bytes >= scope_map_min && kept.depth > 0 && !kept.blocks.empty() && !small_mapped.full()) {
     const kept_block b = take_kept(round_up(bytes, small_page), small_page, false);
     if (b.p != nullptr) {
       if (note_small_block(b.p)) {
