@@ -83,8 +83,8 @@ struct factorisation {
 
   bool reusejob1 = false;
   bool placed = false;  // A(1..NE) holds the values in the stored structure's order already
-  // With them: a tolerance above which every diagonal of the triangular blocks lies (NaN when
-  // none is known).
+  // With them, or as the values are put in place below (the analysis's count of them): a
+  // tolerance above which every diagonal of the triangular blocks lies (NaN when none is known).
   float placed_above = std::numeric_limits<float>::quiet_NaN();
   i32 numberreallocates = 0;
   double cpuforreallocates = 0.0;
@@ -251,8 +251,8 @@ void factorisation::run() {
   INFO[6] = 0;
   RINFO = 0.0f;
   const float tol = std::max(CNTL[4], 0.0f);
-  // The triangular blocks' diagonals as placed lie above this tolerance (see placed_above).
-  const bool diagonals_above = placed && placed_above == tol;
+  // The triangular blocks' diagonals lie above this tolerance (see placed_above).
+  const bool diagonals_above = placed_above == tol;
 
   // Values into the analysed order; the later copies of a duplicate are added. The first pass
   // copies them aside and checks, without a branch per entry, that every entry maps into the

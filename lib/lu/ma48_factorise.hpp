@@ -22,7 +22,9 @@ void ma48bg(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
 // left the values ready to be put in the stored structure's order (ma48mod::place_values), and
 // the store has not grown since (`store_grown`), they are put there from the block form, and
 // the factorisation neither puts them in place through JCN nor tests the triangular blocks'
-// diagonals that the analysis found above its tolerance. Otherwise it is ma48bg.
+// diagonals that the analysis found above its tolerance. Otherwise it is ma48bg, which puts them
+// in place itself, and which does not test those diagonals either where the analysis knows them
+// all above its tolerance as it puts them (ma48mod::place_values).
 void ma48bg_after_analysis(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t& job,
                            vz::fview<std::int32_t> jcn, vz::fview<std::int32_t> keep, vz::fview<float> cntl,
                            vz::fview<std::int32_t> icntl, vz::fview<float> w, vz::fview<std::int32_t> iw,

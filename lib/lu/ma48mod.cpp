@@ -400,6 +400,13 @@ struct last_analysis {
   i32 placed_end = 0;
   bool placed_ready = false;              // the block form of the last call is in place for it
   float placed_above = 0.0f;              // with it, place_values's diagonals_above
+  // Every position of the form takes one entry and its additions none, and no entry repeats a
+  // row of its column or lies out of range: the entry map puts each triangular block's diagonal
+  // in place as the one value the analysis counted against the tolerance.
+  bool single_entries = false;
+  // With it, for the factorisation that follows when the values are not placed: every such
+  // diagonal lies above placed_above.
+  bool above_ready = false;
   zvec lcp_work;                          // work vectors of the block analyses (n + 1)
   pvec iq_work;                           // (each entry written before it is read)
 
@@ -514,6 +521,8 @@ struct last_analysis {
     moved.clear();
     placed_end = 0;
     placed_ready = false;
+    above_ready = false;
+    single_entries = plain && rest_added.empty() && zero_first == zero_diags.size();
     std::size_t count = 0;
     const auto each_block = [&](auto f) {
       i32 j1 = 1;
@@ -1689,6 +1698,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // factorisation that follows takes them as it does after a reusing call, when every zero
     // diagonal took its one entry and lies above the tolerance (0.0 + a is then a itself).
     last.placed_ready = !last.moved.empty() && static_cast<std::size_t>(tri_above) == last.zero_diags.size();
+    last.above_ready = last.single_entries && static_cast<std::size_t>(tri_above) == last.zero_diags.size();
     last.placed_above = tol;
     copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
@@ -1908,6 +1918,9 @@ void reuse_last(analysis& an) {
   last.placed_above = static_cast<std::size_t>(tri_above) == last.zero_diags.size()
                           ? an.tol
                           : std::numeric_limits<float>::quiet_NaN();
+  // The values counted are those of A(1..NE), which the factorisation puts in place itself when
+  // they are not placed; the block analyses change none of them.
+  last.above_ready = last.single_entries;
 }
 
 // The entry pattern of a call of ma48a_clean_given, in the caller's arrays.
@@ -1923,6 +1936,7 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
              vz::fview<i32> icntlv, vz::fview<i32> infov, float& rinfo,
              vz::farray<i32>& lindepj, const given_pattern* given) {
   last.placed_ready = false;
+  last.above_ready = false;
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
   const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
@@ -2034,7 +2048,16 @@ void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
 
 bool place_values(float* a, std::int32_t ne, float& diagonals_above) {
   diagonals_above = std::numeric_limits<float>::quiet_NaN();
-  if (!last.placed_ready || ne != last.ne || !place_after_reuse) return false;
+  const bool above_known = last.above_ready && ne == last.ne && diagonals_from_analysis;
+  last.above_ready = false;
+  if (!last.placed_ready || ne != last.ne || !place_after_reuse) {
+    if (above_known) {
+      diagonals_above = last.placed_above;
+      ++diagonals_taken;
+    }
+    last.placed_ready = false;
+    return false;
+  }
   diagonals_above = last.placed_above;
   last.placed_ready = false;
   ++values_placed;
@@ -2052,7 +2075,10 @@ bool place_values(float* a, std::int32_t ne, float& diagonals_above) {
   return true;
 }
 
-void forget_placing() { last.placed_ready = false; }
+void forget_placing() {
+  last.placed_ready = false;
+  last.above_ready = false;
+}
 
 void release_kept_orders() {
   ma50_give_back_work();
@@ -2067,6 +2093,7 @@ void reset() {
   factor_space = 0;
   copy_unchanged_form = true;
   place_after_reuse = true;
+  diagonals_from_analysis = true;
   lend_form_room = true;
   lists_from_column_order = true;
   keep_for_next_call = true;

@@ -52,7 +52,10 @@ inline std::int64_t factor_space = 0;
 // Otherwise, and for a second call, it writes nothing and returns false. Only for the
 // factorisation that directly follows the analysis: any factorisation ends it (forget_placing).
 // `diagonals_above`: when placed, the analysis's tolerance if every diagonal of the triangular
-// blocks lies above it, NaN otherwise.
+// blocks lies above it, NaN otherwise. When not placed, the same for the values A(1..NE) as the
+// factorisation puts them in place itself, where the analysis knows it (every position of its
+// block form took one entry and no addition, and no entry repeats or lies out of range);
+// otherwise NaN.
 bool place_values(float* a, std::int32_t ne, float& diagonals_above);
 void forget_placing();
 // On (the default): place_values places what it can; off: it never does, and the factorisation
@@ -60,6 +63,13 @@ void forget_placing();
 // comparisons. values_placed counts the calls that placed the values.
 inline bool place_after_reuse = true;
 inline std::int64_t values_placed = 0;
+// On (the default): a factorisation that puts the values in place itself after such an analysis
+// takes the analysis's count of the triangular blocks' diagonals above the tolerance
+// (place_values's diagonals_above) instead of testing each diagonal again; off: it tests them.
+// Both give the same results; the switch exists for comparisons. diagonals_taken counts the
+// calls that took the count.
+inline bool diagonals_from_analysis = true;
+inline std::int64_t diagonals_taken = 0;
 // On (the default): an analysis that reuses the last one's structure lends the pivot replays
 // the room of IRN(NE+1 .. 2NE) outside the rows of the non-triangular blocks for their lists;
 // off: they take it from a buffer of their own. Both give the same results.

@@ -920,8 +920,8 @@ struct placing_case {
   float reuse_u;    // stability threshold of a reused pivot (negative: from the analysis)
 };
 
-// What the placing runs counted: calls that took the block form's values, those among them with
-// a diagonal below the tolerance, and calls whose replay broke off.
+// What the placing runs counted: calls that took the shortcut (by default, the block form's
+// values), those among them with a diagonal below the tolerance, and calls whose replay broke off.
 struct placing_counts {
   std::int64_t placed = 0, placed_below = 0;
   int broken = 0;
@@ -939,11 +939,14 @@ std::vector<coo_matrix> placing_matrices() {
 // Each matrix, as given, with its entries in another order and with one given twice, under each
 // case: the analysis, factorisation and solve by `step` (after a first call on the matrix's own
 // values when `after_first`), once with every value put in place through the entry map and once
-// with the block form's values taken, give the same outcome and bits of A(1..NE).
+// with the block form's values taken, give the same outcome and bits of A(1..NE). Or the same for
+// another shortcut of the factorisation after the analysis: `shortcut` its switch (which a reset
+// turns on), `taken` its count of the calls that took it.
 template <class Step>
 placing_counts expect_placing_as_putting(Step&& step, const std::vector<coo_matrix>& mats,
                                          std::span<const placing_case> cases, std::uint32_t seed,
-                                         bool after_first) {
+                                         bool after_first, bool& shortcut = ma48mod::place_after_reuse,
+                                         const std::int64_t& taken = ma48mod::values_placed) {
   placing_counts counts;
   for (const coo_matrix& m : mats) {
     const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
@@ -958,21 +961,21 @@ placing_counts expect_placing_as_putting(Step&& step, const std::vector<coo_matr
         std::vector<std::uint32_t> values[2];  // the bits of A(1..NE) after the factorisation
         for (int place = 0; place < 2; ++place) {
           vz::state::reset_all();
-          ma48mod::place_after_reuse = place == 1;
+          shortcut = place == 1;
           open_lu lu(a);
           lu.controls()(4) = c.tol;
           m_ma50flo::attempt_reuse = false;
           if (after_first) step(lu, a, a.val);
           if (c.reuse_u >= 0.0f) m_ma50flo::lu_reuse_u = c.reuse_u;
-          const std::int64_t before = ma48mod::values_placed;
+          const std::int64_t before = taken;
           runs[place] = step(lu, a, v);
           values[place].resize(static_cast<std::size_t>(a.nnz()));
           std::memcpy(values[place].data(), kvmnz::eqcoef.data(), sizeof(float) * values[place].size());
           if (place == 0) {
-            EXPECT_EQ(ma48mod::values_placed, before);
+            EXPECT_EQ(taken, before);
           }
-          counts.placed += ma48mod::values_placed - before;
-          if (c.diagonal != 1.0 && c.tol > 0.0f) counts.placed_below += ma48mod::values_placed - before;
+          counts.placed += taken - before;
+          if (c.diagonal != 1.0 && c.tol > 0.0f) counts.placed_below += taken - before;
         }
         EXPECT_EQ(runs[1], runs[0]);
         EXPECT_EQ(values[1], values[0]);
@@ -1021,6 +1024,38 @@ TEST_F(ReuseShortcuts, FactorisationAfterAFreshAnalysisTakesTheBlockFormAsPlacin
     return step(lu, a, v);
   };
   EXPECT_GT(expect_placing_as_putting(by_step, mats, cases, 362436069u, false).placed, 0);
+}
+
+// A factorisation that puts the values in place itself through the entry map after an analysis
+// takes the analysis's count of the triangular blocks' diagonals above the tolerance instead of
+// testing each of them again (ma48mod::diagonals_from_analysis): what it stores and finds is what
+// it stores and finds when it tests them, after a fresh analysis and after a reusing one (whose
+// replays may break off), with the values placed from the block form where they may be or never,
+// whether the diagonals all lie above the tolerance or one of them is -0.0 or below it (its block
+// then factorised as a general one), and with entries given in another order or with one given
+// twice. Some calls take the count (not all can).
+TEST_F(ReuseShortcuts, DiagonalsCountedByTheAnalysisAreThoseTheFactorisationTests) {
+  const std::vector<coo_matrix> mats = placing_matrices();
+  ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
+  const placing_case cases[] = {{"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f},
+                                {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
+                                {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
+                                {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
+                                {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f},
+                                {"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f}};
+  for (const bool placing : {true, false}) {
+    for (const bool after_first : {false, true}) {
+      SCOPED_TRACE(std::string(placing ? "values placed where they may be" : "values never placed") +
+                   (after_first ? ", reusing call" : ", fresh call"));
+      const auto by_step = [this, placing](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& v) {
+        ma48mod::place_after_reuse = placing;
+        return step(lu, a, v);
+      };
+      const placing_counts counts = expect_placing_as_putting(by_step, mats, cases, 521288629u, after_first,
+                                                              ma48mod::diagonals_from_analysis, ma48mod::diagonals_taken);
+      EXPECT_GT(counts.placed, 0);
+    }
+  }
 }
 
 // A matching taken again on a pattern that has lost one of its matched entries and gives another
