@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -149,7 +150,7 @@ inline constexpr double krylov_reduction = 1e-10;
 class krylov_cycles {
  public:
   krylov_cycles(const coo_matrix& a, const std::vector<double>& b)
-      : a_(a), b_(b), n_(b.size()), v_(m_ + 1), z_(m_), h_((m_ + 1) * m_), cs_(m_), sn_(m_), g_(m_ + 1), y_(m_) {}
+      : a_(a), b_(b), n_(b.size()) {}
 
   // r = b - A x; returns the largest |r(i)|, not a number when one of them is not finite.
   double residual(const std::vector<double>& x, std::vector<double>& r) const { return residual_into(a_, b_, x, r); }
@@ -220,8 +221,14 @@ class krylov_cycles {
   const std::vector<double>& b_;
   std::size_t n_;
   static constexpr std::size_t m_ = krylov_basis;
-  std::vector<std::vector<double>> v_, z_;
-  std::vector<double> h_, cs_, sn_, g_, y_;
+  // The basis and its solves, and the rotated Hessenberg matrix with its rotations and
+  // right-hand side, of the cycle's fixed length: the small arrays lie in the object itself,
+  // not on the heap between the vectors of the order.
+  std::array<std::vector<double>, m_ + 1> v_;
+  std::array<std::vector<double>, m_> z_;
+  std::array<double, (m_ + 1) * m_> h_{};
+  std::array<double, m_> cs_{}, sn_{}, y_{};
+  std::array<double, m_ + 1> g_{};
 };
 
 // Krylov cycles from x until its relative residual (relative_residual) is at `refined_floor`
