@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -35,26 +36,51 @@ inline std::vector<double> tool_solution(std::size_t n) {
   return x;
 }
 
-inline std::vector<double> multiply(const coo_matrix& a, const std::vector<double>& x) {
-  std::vector<double> y(static_cast<std::size_t>(a.nrows), 0.0);
+// y = A x in a vector the caller holds (not x), whatever it held before: its storage is kept
+// when it has room for the rows, so that a refinement that forms a product at every step takes
+// no new vector for it.
+inline void multiply_into(const coo_matrix& a, const std::vector<double>& x, std::vector<double>& y) {
+  y.assign(static_cast<std::size_t>(a.nrows), 0.0);
   for (std::size_t k = 0; k < a.row.size(); ++k)
     y[static_cast<std::size_t>(a.row[k] - 1)] += a.val[k] * x[static_cast<std::size_t>(a.col[k] - 1)];
+}
+
+inline std::vector<double> multiply(const coo_matrix& a, const std::vector<double>& x) {
+  std::vector<double> y;
+  multiply_into(a, x, y);
   return y;
+}
+
+// r = b - A x, A x formed in r itself (a vector the caller holds, not b or x); returns the
+// largest |r(i)|, not a number when one of them is not finite (std::max passes over a NaN, which
+// would make a correction of NaNs look like progress).
+inline double residual_into(const coo_matrix& a, const std::vector<double>& b, const std::vector<double>& x,
+                            std::vector<double>& r) {
+  multiply_into(a, x, r);
+  double rn = 0.0;
+  bool finite = true;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    r[i] = b[i] - r[i];
+    finite &= std::isfinite(r[i]);
+    rn = std::max(rn, std::fabs(r[i]));
+  }
+  return finite ? rn : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Normwise relative residual ||b - A x|| / (||A|| ||x|| + ||b||), infinity norms, in double.
 inline double relative_residual(const coo_matrix& a, const std::vector<double>& x,
                                 const std::vector<double>& b) {
-  const std::vector<double> ax = multiply(a, x);
-  std::vector<double> rowsum(static_cast<std::size_t>(a.nrows), 0.0);
+  // The row sums, then A x, in one vector: one work vector of the order, not two.
+  std::vector<double> t(static_cast<std::size_t>(a.nrows), 0.0);
   for (std::size_t k = 0; k < a.row.size(); ++k)
-    rowsum[static_cast<std::size_t>(a.row[k] - 1)] += std::fabs(a.val[k]);
+    t[static_cast<std::size_t>(a.row[k] - 1)] += std::fabs(a.val[k]);
   double rn = 0.0, an = 0.0, xn = 0.0, bn = 0.0;
-  for (std::size_t i = 0; i < ax.size(); ++i) {
-    rn = std::max(rn, std::fabs(b[i] - ax[i]));
-    an = std::max(an, rowsum[i]);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    an = std::max(an, t[i]);
     bn = std::max(bn, std::fabs(b[i]));
   }
+  multiply_into(a, x, t);
+  for (std::size_t i = 0; i < t.size(); ++i) rn = std::max(rn, std::fabs(b[i] - t[i]));
   for (double v : x) xn = std::max(xn, std::fabs(v));
   const double den = an * xn + bn;
   return den > 0.0 ? rn / den : rn;
@@ -85,20 +111,7 @@ inline constexpr int refine_patience = 10;
 template <class Solve>
 int refine_in_double(const coo_matrix& a, const std::vector<double>& b, std::vector<double>& x,
                      Solve&& solve, int steps = 1000) {
-  // The largest residual; not a number when one of them is not finite (std::max passes over a
-  // NaN, which would make a correction of NaNs look like progress).
-  auto residual = [&](const std::vector<double>& at, std::vector<double>& r) {
-    const std::vector<double> ax = multiply(a, at);
-    double rn = 0.0;
-    bool finite = true;
-    r.resize(b.size());
-    for (std::size_t i = 0; i < b.size(); ++i) {
-      r[i] = b[i] - ax[i];
-      finite &= std::isfinite(r[i]);
-      rn = std::max(rn, std::fabs(r[i]));
-    }
-    return finite ? rn : std::numeric_limits<double>::quiet_NaN();
-  };
+  auto residual = [&](const std::vector<double>& at, std::vector<double>& r) { return residual_into(a, b, at, r); };
   std::vector<double> r, d, best = x;
   double best_rn = residual(x, r);
   int best_step = 0, without_progress = 0;
@@ -137,21 +150,10 @@ inline constexpr double krylov_reduction = 1e-10;
 class krylov_cycles {
  public:
   krylov_cycles(const coo_matrix& a, const std::vector<double>& b)
-      : a_(a), b_(b), n_(b.size()), v_(m_ + 1), z_(m_), h_((m_ + 1) * m_), cs_(m_), sn_(m_), g_(m_ + 1), y_(m_) {}
+      : a_(a), b_(b), n_(b.size()) {}
 
   // r = b - A x; returns the largest |r(i)|, not a number when one of them is not finite.
-  double residual(const std::vector<double>& x, std::vector<double>& r) const {
-    const std::vector<double> ax = multiply(a_, x);
-    double rn = 0.0;
-    bool finite = true;
-    r.resize(n_);
-    for (std::size_t i = 0; i < n_; ++i) {
-      r[i] = b_[i] - ax[i];
-      finite &= std::isfinite(r[i]);
-      rn = std::max(rn, std::fabs(r[i]));
-    }
-    return finite ? rn : std::numeric_limits<double>::quiet_NaN();
-  }
+  double residual(const std::vector<double>& x, std::vector<double>& r) const { return residual_into(a_, b_, x, r); }
 
   // One cycle from x, whose residual is r: adds its correction to x and returns the correction's
   // largest component, or 0 when the cycle found none (no finite solve, no new direction).
@@ -169,7 +171,7 @@ class krylov_cycles {
       if (z_[j].size() != n_ || !std::all_of(z_[j].begin(), z_[j].end(), [](double t) { return std::isfinite(t); }))
         break;
       std::vector<double>& w = v_[j + 1];
-      w = multiply(a_, z_[j]);
+      multiply_into(a_, z_[j], w);
       for (std::size_t i = 0; i <= j; ++i) {  // modified Gram-Schmidt
         const double hij = dot(w, v_[i]);
         h(i, j) = hij;
@@ -219,8 +221,14 @@ class krylov_cycles {
   const std::vector<double>& b_;
   std::size_t n_;
   static constexpr std::size_t m_ = krylov_basis;
-  std::vector<std::vector<double>> v_, z_;
-  std::vector<double> h_, cs_, sn_, g_, y_;
+  // The basis and its solves, and the rotated Hessenberg matrix with its rotations and
+  // right-hand side, of the cycle's fixed length: the small arrays lie in the object itself,
+  // not on the heap between the vectors of the order.
+  std::array<std::vector<double>, m_ + 1> v_;
+  std::array<std::vector<double>, m_> z_;
+  std::array<double, (m_ + 1) * m_> h_{};
+  std::array<double, m_> cs_{}, sn_{}, y_{};
+  std::array<double, m_ + 1> g_{};
 };
 
 // Krylov cycles from x until its relative residual (relative_residual) is at `refined_floor`

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -299,6 +300,63 @@ TEST_F(LuCheck, PivotDigestsNameThePivotSequences) {
   const auto triangular = digests(trifile);
   EXPECT_EQ(triangular[0], triangular[1]);
   EXPECT_EQ(triangular[0], triangular[2]);
+}
+
+// The products and residuals of the refinement are formed in vectors the caller already holds,
+// whatever those held before (longer, shorter, other values): A x, b - A x with its largest
+// entry (not a number when an entry is not finite) and the normwise relative residual are those
+// of a plain dense evaluation. The entries are small integers, so every sum is exact; the
+// matrix repeats the one place of its second row (the two values add).
+TEST_F(LuCheck, ProductsAndResidualsAreFormedInTheCallersVector) {
+  coo_matrix a;
+  a.nrows = a.ncols = 4;
+  a.row = {1, 1, 2, 3, 2, 4, 4, 1, 3};
+  a.col = {1, 3, 2, 4, 2, 1, 4, 4, 3};
+  a.val = {2.0, -1.0, 3.0, 5.0, 1.0, -4.0, 6.0, 7.0, -2.0};
+  double dense[4][4] = {};
+  for (std::size_t k = 0; k < a.row.size(); ++k)
+    dense[a.row[k] - 1][a.col[k] - 1] += a.val[k];
+  const std::vector<double> b = {1.0, -2.0, 3.0, 4.0};
+  struct case_ {
+    std::vector<double> x;
+    std::vector<double> held;  // the caller's vector before the call
+  };
+  const std::vector<case_> cases = {
+      {{1.0, 2.0, 3.0, 4.0}, {}},
+      {{1.0, 2.0, 3.0, 4.0}, {9.0, 9.0, 9.0, 9.0, 9.0, 9.0}},
+      {{-3.0, 0.0, 1.0, 2.0}, {5.0, -5.0}},
+      {{0.0, 0.0, 0.0, 0.0}, {1.0, 2.0, 3.0, 4.0}},
+  };
+  for (const case_& c : cases) {
+    double ax[4] = {}, rmax = 0.0, an = 0.0, xn = 0.0, bn = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      double rowsum = 0.0;
+      for (int j = 0; j < 4; ++j) {
+        ax[i] += dense[i][j] * c.x[static_cast<std::size_t>(j)];
+        rowsum += std::fabs(dense[i][j]);
+      }
+      rmax = std::max(rmax, std::fabs(b[static_cast<std::size_t>(i)] - ax[i]));
+      an = std::max(an, rowsum);
+      xn = std::max(xn, std::fabs(c.x[static_cast<std::size_t>(i)]));
+      bn = std::max(bn, std::fabs(b[static_cast<std::size_t>(i)]));
+    }
+    std::vector<double> y = c.held;
+    vz::lutool::multiply_into(a, c.x, y);
+    ASSERT_EQ(y.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(y[i], ax[i]) << "row " << i + 1;
+    EXPECT_EQ(vz::lutool::multiply(a, c.x), y);
+    std::vector<double> r = c.held;
+    EXPECT_EQ(vz::lutool::residual_into(a, b, c.x, r), rmax);
+    ASSERT_EQ(r.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(r[i], b[i] - ax[i]) << "row " << i + 1;
+    EXPECT_EQ(vz::lutool::relative_residual(a, c.x, b), rmax / (an * xn + bn));
+  }
+  // One entry of x not finite: the largest residual is not a number, though std::max of the
+  // others would pass over it.
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    std::vector<double> r = {1.0};
+    EXPECT_TRUE(std::isnan(vz::lutool::residual_into(a, b, {1.0, bad, 0.0, 0.0}, r)));
+  }
 }
 
 // The refinement in double precision goes on while it makes progress, also when a correction
