@@ -954,13 +954,10 @@ void analysis::structure_statistics() {
   kvma48a2::totnztriangblocks = 0;
   for (std::size_t q = 0; q + 1 < plan.tri_runs.size(); q += 2)
     kvma48a2::totnztriangblocks += KEEP(off.iptrd + plan.tri_runs[q + 1] + 1) - KEEP(off.iptrd + plan.tri_runs[q]);
-  kvma48a2::totnzoffdiagonal = 0;
-  if (KEEP(off.iptro + n + 1) > KEEP(off.iptrd + n + 1)) {
-    for (i32 j = 1; j <= n; ++j) {
-      const i32 dlt = KEEP(off.iptro + j + 1) - KEEP(off.iptro + j);
-      if (dlt > 0) kvma48a2::totnzoffdiagonal += dlt;
-    }
-  }
+  // The final structure's columns off the diagonal blocks follow one another: KEEP(IPTRO+j)
+  // rises from KEEP(IPTRD+N+1) at j = 1 to the end of the last at j = N+1, so that their
+  // entries are the difference of the two ends.
+  kvma48a2::totnzoffdiagonal = std::max(KEEP(off.iptro + n + 1) - KEEP(off.iptro + 1), 0);
 }
 
 // The whole analysis. `quiet`: the two reuse messages were written already. Returns false when
