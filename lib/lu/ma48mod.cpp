@@ -1221,8 +1221,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The rows as given (which nothing writes over before the moves below): taken here, they take
   // the storage the matching has just given back, its pages touched already, which the block
   // form's search would otherwise give back to the system; and the storage that search gives
-  // back in turn serves the final rows later.
-  if (keeping) copy_to(irn_given, in_irn + 1, static_cast<std::size_t>(ne));
+  // back in turn serves the final rows later. They are written in the pass that puts each
+  // entry's row in the block form in JCN (below), which reads them anyway.
+  if (keeping) irn_given = ovec(static_cast<std::size_t>(ne));
+  bool rows_given_taken = !keeping;
   ovec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
@@ -1374,12 +1376,29 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const jcn = jcnv.data();
       const i32* const row_at = keepv.data() - 1;  // row_at[i] is KEEP(i)
       const std::size_t len = static_cast<std::size_t>(ne);
-      // In column order every entry is in range: none has lost its column.
-      if (ordered) {
-        for (std::size_t k = 0; k < len; ++k) jcn[k] = row_at[irn[k]];
+      // With the rows as given kept (irn_given) when they are not yet.
+      const auto rows_in_form = [&](auto copy) {
+        i32* const given_rows = copy ? irn_given.data() : nullptr;
+        // In column order every entry is in range: none has lost its column.
+        if (ordered) {
+          for (std::size_t k = 0; k < len; ++k) {
+            const i32 i = irn[k];
+            if constexpr (decltype(copy)::value) given_rows[k] = i;
+            jcn[k] = row_at[i];
+          }
+        } else {
+          for (std::size_t k = 0; k < len; ++k) {
+            const i32 i = irn[k];
+            if constexpr (decltype(copy)::value) given_rows[k] = i;
+            if (jcn[k] != 0) jcn[k] = row_at[i];
+          }
+        }
+      };
+      if (rows_given_taken) {
+        rows_in_form(std::false_type{});
       } else {
-        for (std::size_t k = 0; k < len; ++k)
-          if (jcn[k] != 0) jcn[k] = row_at[irn[k]];
+        rows_in_form(std::true_type{});
+        rows_given_taken = true;
       }
       jcn_written = true;
     }
