@@ -1302,7 +1302,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 nscc = nb;
       const auto size_of = [blk, nscc, n = n](i32 b) { return (b < nscc ? blk[b + 1] : n + 1) - blk[b]; };
       i32 cur = size_of(1) == 1 ? -1 : size_of(1);
+      // Inside a run, `skip` blocks at once whose sizes add up to `skip`: every block has one
+      // column at least, so that all of them have one.
+      constexpr i32 skip = 16;
       for (i32 b = 2; b <= nscc; ++b) {
+        while (cur < 0 && nscc - b >= skip && blk[b + skip] - blk[b] == skip) {
+          cur -= skip;
+          b += skip;
+        }
         const i32 sz = size_of(b);
         if (sz == 1 && cur < 0) {
           --cur;

@@ -378,9 +378,11 @@ TEST_F(CleanAnalysis, RandomMatricesGiveAConsistentBlockForm) {
 TEST_F(CleanAnalysis, TriangularBlocksAroundOthersGiveAConsistentBlockForm) {
   // Block sizes in the order the form must take them; a negative size is a triangular block (a
   // run of 1x1 components): before, between and after the others, of one column or more, or
-  // none at the ends; the whole matrix one block of either kind.
+  // none at the ends; the whole matrix one block of either kind; long triangular blocks, of
+  // as many columns as the runs of one-column blocks are taken at a step (16) and around that.
   const std::vector<std::vector<std::int32_t>> layouts = {
-      {-4, 3, -5, 2, 3, -3, 4, -1}, {3, -2, 2}, {2, -1, 2, -1, 3}, {-1, 2, -1}, {-6}, {5}, {-1}};
+      {-4, 3, -5, 2, 3, -3, 4, -1}, {3, -2, 2}, {2, -1, 2, -1, 3}, {-1, 2, -1}, {-6}, {5}, {-1},
+      {-40, 3, -17, 2, -33}, {2, -16, 4, -32, 3, -15}, {-48}};
   for (const std::vector<std::int32_t>& sizes : layouts) {
     std::int32_t n = 0;
     for (const std::int32_t s : sizes) n += std::abs(s);
