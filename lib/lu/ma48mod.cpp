@@ -251,7 +251,7 @@ inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
 // one falls. (A step that does not fall is below 2^32: its difference modulo 2^32 is the step.)
 constexpr i32 step_run = 1024;
 template <i32 count>
-inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restrict b, i32 k0) {
+[[gnu::always_inline]] inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restrict b, i32 k0) {
   constexpr std::uint32_t aside = 255;
   std::uint32_t marked = 0, fell = 0;
   for (i32 q = 0; q < count; ++q) {
@@ -264,6 +264,17 @@ inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restric
   }
   return 2 * marked + fell;
 }
+
+// step_bytes over a run of step_run steps; once in the wider vectors of a processor that has
+// them.
+std::uint32_t step_run_plain(const i32* v, std::uint8_t* b, i32 k0) { return step_bytes<step_run>(v, b, k0); }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) {
+  return step_bytes<step_run>(v, b, k0);
+}
+#else
+std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) { return step_bytes<step_run>(v, b, k0); }
+#endif
 
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
@@ -291,8 +302,9 @@ struct rising_copy {
     std::size_t marked = 0;
     bool falls = false;
     i32 k = 1;
+    const bool wide_vectors = vz::has_wide_vectors();
     for (; n - k >= step_run; k += step_run) {
-      const std::uint32_t found = step_bytes<step_run>(v, b, k);
+      const std::uint32_t found = wide_vectors ? step_run_wide(v, b, k) : step_run_plain(v, b, k);
       marked += found >> 1;
       falls = falls || (found & 1u) != 0;
     }
