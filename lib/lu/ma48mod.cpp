@@ -251,7 +251,7 @@ inline bool steps_differ(const i32* jcn, const std::uint8_t* steps, i32 ne) {
 // one falls. (A step that does not fall is below 2^32: its difference modulo 2^32 is the step.)
 constexpr i32 step_run = 1024;
 template <i32 count>
-inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restrict b, i32 k0) {
+[[gnu::always_inline]] inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restrict b, i32 k0) {
   constexpr std::uint32_t aside = 255;
   std::uint32_t marked = 0, fell = 0;
   for (i32 q = 0; q < count; ++q) {
@@ -264,6 +264,17 @@ inline std::uint32_t step_bytes(const i32* __restrict v, std::uint8_t* __restric
   }
   return 2 * marked + fell;
 }
+
+// step_bytes over a run of step_run steps; once in the wider vectors of a processor that has
+// them.
+std::uint32_t step_run_plain(const i32* v, std::uint8_t* b, i32 k0) { return step_bytes<step_run>(v, b, k0); }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) {
+  return step_bytes<step_run>(v, b, k0);
+}
+#else
+std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) { return step_bytes<step_run>(v, b, k0); }
+#endif
 
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
@@ -291,8 +302,9 @@ struct rising_copy {
     std::size_t marked = 0;
     bool falls = false;
     i32 k = 1;
+    const bool wide_vectors = vz::has_wide_vectors();
     for (; n - k >= step_run; k += step_run) {
-      const std::uint32_t found = step_bytes<step_run>(v, b, k);
+      const std::uint32_t found = wide_vectors ? step_run_wide(v, b, k) : step_run_plain(v, b, k);
       marked += found >> 1;
       falls = falls || (found & 1u) != 0;
     }
@@ -963,13 +975,10 @@ void analysis::structure_statistics() {
   kvma48a2::totnztriangblocks = 0;
   for (std::size_t q = 0; q + 1 < plan.tri_runs.size(); q += 2)
     kvma48a2::totnztriangblocks += KEEP(off.iptrd + plan.tri_runs[q + 1] + 1) - KEEP(off.iptrd + plan.tri_runs[q]);
-  kvma48a2::totnzoffdiagonal = 0;
-  if (KEEP(off.iptro + n + 1) > KEEP(off.iptrd + n + 1)) {
-    for (i32 j = 1; j <= n; ++j) {
-      const i32 dlt = KEEP(off.iptro + j + 1) - KEEP(off.iptro + j);
-      if (dlt > 0) kvma48a2::totnzoffdiagonal += dlt;
-    }
-  }
+  // The final structure's columns off the diagonal blocks follow one another: KEEP(IPTRO+j)
+  // rises from KEEP(IPTRD+N+1) at j = 1 to the end of the last at j = N+1, so that their
+  // entries are the difference of the two ends.
+  kvma48a2::totnzoffdiagonal = std::max(KEEP(off.iptro + n + 1) - KEEP(off.iptro + 1), 0);
 }
 
 // The whole analysis. `quiet`: the two reuse messages were written already. Returns false when
@@ -1233,8 +1242,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // The rows as given (which nothing writes over before the moves below): taken here, they take
   // the storage the matching has just given back, its pages touched already, which the block
   // form's search would otherwise give back to the system; and the storage that search gives
-  // back in turn serves the final rows later.
-  if (keeping) copy_to(irn_given, in_irn + 1, static_cast<std::size_t>(ne));
+  // back in turn serves the final rows later. They are written in the pass that puts each
+  // entry's row in the block form in JCN (below), which reads them anyway.
+  if (keeping) irn_given = ovec(static_cast<std::size_t>(ne));
+  bool rows_given_taken = !keeping;
   ovec from;
   ovec zero_diags;
   pvec rest_added, rest_to;
@@ -1312,7 +1323,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const i32 nscc = nb;
       const auto size_of = [blk, nscc, n = n](i32 b) { return (b < nscc ? blk[b + 1] : n + 1) - blk[b]; };
       i32 cur = size_of(1) == 1 ? -1 : size_of(1);
+      // Inside a run, `skip` blocks at once whose sizes add up to `skip`: every block has one
+      // column at least, so that all of them have one.
+      constexpr i32 skip = 16;
       for (i32 b = 2; b <= nscc; ++b) {
+        while (cur < 0 && nscc - b >= skip && blk[b + skip] - blk[b] == skip) {
+          cur -= skip;
+          b += skip;
+        }
         const i32 sz = size_of(b);
         if (sz == 1 && cur < 0) {
           --cur;
@@ -1386,12 +1404,29 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const jcn = jcnv.data();
       const i32* const row_at = keepv.data() - 1;  // row_at[i] is KEEP(i)
       const std::size_t len = static_cast<std::size_t>(ne);
-      // In column order every entry is in range: none has lost its column.
-      if (ordered) {
-        for (std::size_t k = 0; k < len; ++k) jcn[k] = row_at[irn[k]];
+      // With the rows as given kept (irn_given) when they are not yet.
+      const auto rows_in_form = [&](auto copy) {
+        i32* const given_rows = copy ? irn_given.data() : nullptr;
+        // In column order every entry is in range: none has lost its column.
+        if (ordered) {
+          for (std::size_t k = 0; k < len; ++k) {
+            const i32 i = irn[k];
+            if constexpr (decltype(copy)::value) given_rows[k] = i;
+            jcn[k] = row_at[i];
+          }
+        } else {
+          for (std::size_t k = 0; k < len; ++k) {
+            const i32 i = irn[k];
+            if constexpr (decltype(copy)::value) given_rows[k] = i;
+            if (jcn[k] != 0) jcn[k] = row_at[i];
+          }
+        }
+      };
+      if (rows_given_taken) {
+        rows_in_form(std::false_type{});
       } else {
-        for (std::size_t k = 0; k < len; ++k)
-          if (jcn[k] != 0) jcn[k] = row_at[irn[k]];
+        rows_in_form(std::true_type{});
+        rows_given_taken = true;
       }
       jcn_written = true;
     }

@@ -40,6 +40,9 @@ struct Analysis {
   std::vector<std::int32_t> irn, jcn, keep, info;
   float rinfo = 0.0f;
   vz::farray<std::int32_t> lindepj;
+  // The structure's statistics the analysis left (kvma48a2): the entries of the triangular
+  // blocks (their zero diagonals with them) and those off the diagonal blocks.
+  std::int32_t tri_nz = -1, offdiag_nz = -1;
   std::int32_t nb() const;
 };
 
@@ -93,6 +96,8 @@ class CleanAnalysis : public vz::test::VzTest {
                                  vz::view_of(r.keep.data(), static_cast<std::int64_t>(r.keep.size())),
                                  vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9),
                                  vz::view_of(r.info.data(), 12), r.rinfo, r.lindepj, rows, cols, none);
+      r.tri_nz = kvma48a2::totnztriangblocks;
+      r.offdiag_nz = kvma48a2::totnzoffdiagonal;
       return r;
     }
     ma48mod::ma48a_clean(m, n, r.ne, job, r.la, vz::view_of(r.a.data(), static_cast<std::int64_t>(r.a.size())),
@@ -101,6 +106,8 @@ class CleanAnalysis : public vz::test::VzTest {
                          vz::view_of(r.keep.data(), static_cast<std::int64_t>(r.keep.size())),
                          vz::view_of(cntl.data(), 5), vz::view_of(icntl.data(), 9),
                          vz::view_of(r.info.data(), 12), r.rinfo, r.lindepj);
+    r.tri_nz = kvma48a2::totnztriangblocks;
+    r.offdiag_nz = kvma48a2::totnzoffdiagonal;
     return r;
   }
 
@@ -167,6 +174,28 @@ class CleanAnalysis : public vz::test::VzTest {
       EXPECT_EQ(r.irn[static_cast<std::size_t>(p - 1)], K(i));
       EXPECT_EQ(K(n + pos_col[static_cast<std::size_t>(p)]), j);
     }
+    // The statistics, counted from the entries (each row of a column once) and the blocks the
+    // permutations put them in: a triangular block stores a diagonal for each of its columns,
+    // whether an entry falls there or not.
+    std::vector<std::int32_t> place_of_col(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t q = 1; q <= n; ++q) place_of_col[static_cast<std::size_t>(K(n + q))] = q;
+    std::vector<std::pair<std::int32_t, std::int32_t>> places;
+    for (std::int32_t k = 0; k < ne; ++k) {
+      const std::int32_t i = e.row[static_cast<std::size_t>(k)], j = e.col[static_cast<std::size_t>(k)];
+      if (i >= 1 && i <= n && j >= 1 && j <= n) places.emplace_back(K(i), place_of_col[static_cast<std::size_t>(j)]);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::int32_t tri = 0, off_blocks = 0;
+    for (std::int32_t j = 1; j <= n; ++j)
+      if (K(off.mblock + 3 * block_of[static_cast<std::size_t>(j)]) < 0) ++tri;
+    for (const auto& [pi, pj] : places) {
+      const std::int32_t bi = block_of[static_cast<std::size_t>(pi)], bj = block_of[static_cast<std::size_t>(pj)];
+      if (bi != bj) ++off_blocks;
+      else if (K(off.mblock + 3 * bj) < 0 && pi != pj) ++tri;
+    }
+    EXPECT_EQ(r.tri_nz, tri);
+    EXPECT_EQ(r.offdiag_nz, off_blocks);
   }
 
   static Entries random_matrix(std::int32_t n, double density, unsigned seed, bool diag = true) {
@@ -349,9 +378,11 @@ TEST_F(CleanAnalysis, RandomMatricesGiveAConsistentBlockForm) {
 TEST_F(CleanAnalysis, TriangularBlocksAroundOthersGiveAConsistentBlockForm) {
   // Block sizes in the order the form must take them; a negative size is a triangular block (a
   // run of 1x1 components): before, between and after the others, of one column or more, or
-  // none at the ends; the whole matrix one block of either kind.
+  // none at the ends; the whole matrix one block of either kind; long triangular blocks, of
+  // as many columns as the runs of one-column blocks are taken at a step (16) and around that.
   const std::vector<std::vector<std::int32_t>> layouts = {
-      {-4, 3, -5, 2, 3, -3, 4, -1}, {3, -2, 2}, {2, -1, 2, -1, 3}, {-1, 2, -1}, {-6}, {5}, {-1}};
+      {-4, 3, -5, 2, 3, -3, 4, -1}, {3, -2, 2}, {2, -1, 2, -1, 3}, {-1, 2, -1}, {-6}, {5}, {-1},
+      {-40, 3, -17, 2, -33}, {2, -16, 4, -32, 3, -15}, {-48}};
   for (const std::vector<std::int32_t>& sizes : layouts) {
     std::int32_t n = 0;
     for (const std::int32_t s : sizes) n += std::abs(s);
