@@ -31,6 +31,8 @@ constexpr std::size_t large_min = std::size_t{4} << 20;
 // reuse_scope they always do; under one only while the heap blocks of these sizes given back
 // since the heap's free storage last went back to the system (return_free_heap) hold the
 // block: where the heap has none, the scope's kept blocks serve its takes with fewer new pages.
+// A block written whole as soon as it is taken (take_filled) comes from the heap under a scope
+// only where the system still holds the pages the heap gives it (see pages_out_at_most).
 constexpr std::size_t heap_max = std::size_t{4} << 20;
 // Blocks from this size up to large_min that are mapped start on a large-page boundary, and the
 // whole large pages inside them are advised onto large pages: one fault and one clearing of a
@@ -70,6 +72,11 @@ constexpr std::size_t last_page_fill = large_page / 4;
 // system when it is given back, under a scope or outside one; past the record's room it comes
 // from the heap.
 constexpr std::size_t scope_map_min = last_page_fill;
+// Under a reuse_scope, a block of map_min up to heap_max bytes written whole as soon as it is
+// taken (take_filled) does not come from the heap when more than this many of the small pages
+// the heap would give it have gone back to the system (see pages_in): a fault and a clearing
+// of a small page cost over a fiftieth of those of a large page, and come one by one.
+constexpr std::size_t pages_out_at_most = 32;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -412,16 +419,40 @@ block take_at_head(std::size_t len) {
   }
   return {start, len};
 }
+
+// Whether the system holds all but pages_out_at_most of the small pages that the heap block
+// p .. p+len-1 lies on whole (true when it cannot tell). A block the heap gives out again may
+// lie on free storage whose pages went back to the system with the heap's (return_free_heap):
+// written whole, it would take a fault and a clearing for each of those pages at once, where a
+// block mapped afresh under a reuse_scope takes one of each for every large page (see
+// last_page_fill), or none when a kept block holds it.
+bool pages_in(void* p, std::size_t len) {
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t lo = round_up(at, small_page), hi = (at + len) / small_page * small_page;
+  if (hi <= lo) return true;
+  std::array<unsigned char, heap_max / small_page> in{};
+  const std::size_t pages = (hi - lo) / small_page;
+  if (pages > in.size() || mincore(reinterpret_cast<void*>(lo), hi - lo, in.data()) != 0) return true;
+  std::size_t out = 0;
+  for (std::size_t k = 0; k < pages; ++k) out += (in[k] & 1u) == 0 ? 1 : 0;
+  return out <= pages_out_at_most;
+}
 #endif
 
 // take(), and with `filled` take_filled().
 block take_block(std::size_t bytes, bool zeroed, bool filled) {
   if (bytes == 0) return {};
 #if defined(__linux__)
-  // As long as a mapped one would be, whose size the callers give back.
-  const auto from_the_heap = [bytes, zeroed]() -> block {
+  // As long as a mapped one would be, whose size the callers give back. With `in_only`, none
+  // (an empty block) when the system has taken back more than a few of its pages (see
+  // pages_in).
+  const auto from_the_heap = [bytes, zeroed](bool in_only) -> block {
     const std::size_t len = capacity_for(bytes);
     if (void* p = zeroed ? std::calloc(len, 1) : std::malloc(len)) {
+      if (in_only && !pages_in(p, len)) {
+        std::free(p);
+        return {};
+      }
       if (note_heap_block(p, len)) return {p, len};
       std::free(p);
     }
@@ -429,7 +460,9 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
   };
   const bool aligned = bytes >= aligned_min && bytes < large_min;
   if (bytes >= map_min && bytes < heap_max && (aligned ? kept.depth > 0 : true) && from_heap(capacity_for(bytes))) {
-    if (const block b = from_the_heap(); b.p != nullptr) return b;
+    // A block written whole at once under a scope is mapped instead when the heap would give it
+    // pages the system has taken back (see pages_in).
+    if (const block b = from_the_heap(filled && kept.depth > 0); b.p != nullptr) return b;
   }
   if (bytes >= map_min) {
     if (bytes > std::numeric_limits<std::size_t>::max() - 2 * large_page) throw std::bad_alloc();
@@ -472,7 +505,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     if (m == MAP_FAILED && aligned) {
       // Where the room for the boundary is refused, the block as the heap or an unaligned
       // mapping gives it, as blocks of this size once came.
-      if (const block b = from_the_heap(); b.p != nullptr) return b;
+      if (const block b = from_the_heap(false); b.p != nullptr) return b;
       on_large = false;
       span = len;
       ask = len;

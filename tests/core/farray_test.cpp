@@ -28,6 +28,7 @@
 
 #include "core/farray.hpp"
 #include "core/ftext.hpp"
+#include "core/os_memory.hpp"
 #include "core/zeroed_allocator.hpp"
 
 namespace {
@@ -702,6 +703,73 @@ TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhe
   EXPECT_LT(taken, 66 * mb);
   for (const st::block& b : many) st::give(b);
   EXPECT_LT(heap_in_use(), base + mb);
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+// Under a scope, a block of one to four MB written whole as soon as it is taken comes from the
+// heap only where the system still holds the heap's pages for it: storage the heap was given
+// back and whose pages then went back to the system with the heap's free storage is left there,
+// and the block mapped instead. Either way every page of it is in when the take returns.
+TEST(ReuseScope, ABlockTakenFilledComesFromTheHeapOnlyWhereTheSystemHoldsItsPages) {
+#if defined(__linux__) && defined(__GLIBC__)
+  if (!pages_taken_in_at_once()) GTEST_SKIP() << "the system gives pages only at their first write";
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, page = 4096;
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  struct case_t {
+    int parts;        // heap blocks of 1.5 MB given back before the take, side by side
+    bool pages_gone;  // the heap's free storage goes back to the system after the gives
+  };
+  // The C library serves blocks of these sizes from its heap, not from mappings of its own,
+  // once it has given back a larger mapping of its own (its threshold follows what it gives back).
+  {
+    void* volatile larger = std::malloc(8 * mb);
+    ASSERT_NE(larger, nullptr);
+    std::free(larger);
+  }
+  for (const case_t c : {case_t{1, false}, case_t{1, true}, case_t{2, false}, case_t{2, true}}) {
+    // One block's room, or (two to four MB) that of the two together.
+    const std::size_t bytes = c.parts == 1 ? mb + mb / 2 : 3 * mb - 64 * 1024;
+    SCOPED_TRACE(testing::Message() << bytes << (c.pages_gone ? " pages gone" : " pages in"));
+    st::return_free_heap();
+    // Heap blocks, as a step outside a scope takes them, written through and given back, with a
+    // small block after them that keeps their storage from the heap's end.
+    std::vector<st::block> given;
+    for (int k = 0; k < c.parts; ++k) given.push_back(st::take(mb + mb / 2, false));
+    void* const after = std::malloc(64 << 10);
+    ASSERT_NE(after, nullptr);
+    const std::size_t with_them = heap_in_use();
+    for (const st::block& g : given) {
+      std::memset(g.p, mark, g.bytes);
+      st::give(g);
+    }
+    ASSERT_LE(heap_in_use() + static_cast<std::size_t>(c.parts) * (mb + mb / 2), with_them + page);
+    // The free storage's pages go back; the record of the blocks given back stays.
+    if (c.pages_gone) vz::os::return_free_heap();
+    {
+      const st::reuse_scope scope;
+      const std::size_t before = heap_in_use();
+      const st::block b = st::take_filled(bytes);
+      ASSERT_GE(b.bytes, bytes);
+      const bool from_heap = heap_in_use() >= before + bytes;
+      // The whole pages it lies on (a heap block need not start on one).
+      const auto at = reinterpret_cast<std::uintptr_t>(b.p);
+      const std::uintptr_t lo = (at + page - 1) / page * page, hi = (at + bytes) / page * page;
+      EXPECT_EQ(resident_pages(reinterpret_cast<const void*>(lo), hi - lo), (hi - lo) / page);
+      // The block given back serves a take of its size; two side by side may or may not.
+      if (c.pages_gone) EXPECT_FALSE(from_heap);
+      if (c.parts == 1 && !c.pages_gone) EXPECT_TRUE(from_heap);
+      std::memset(b.p, 1, bytes);
+      st::give(b);
+    }
+    std::free(after);
+  }
   st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
