@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <string>
@@ -920,6 +921,19 @@ struct placing_case {
   float reuse_u;    // stability threshold of a reused pivot (negative: from the analysis)
 };
 
+// A test's own value cases, then those every placing test runs: explicit zeros, a diagonal of
+// -0.0, the triangular blocks' diagonals above a tolerance and one of them below it; and with
+// `strict`, replays that break off part way (their blocks analysed afresh).
+std::vector<placing_case> placing_cases(std::initializer_list<placing_case> own, bool strict) {
+  std::vector<placing_case> cases(own);
+  cases.insert(cases.end(), {{"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
+                             {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
+                             {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
+                             {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f}});
+  if (strict) cases.push_back({"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f});
+  return cases;
+}
+
 // What the placing runs counted: calls that took the shortcut (by default, the block form's
 // values), those among them with a diagonal below the tolerance, and calls whose replay broke off.
 struct placing_counts {
@@ -990,14 +1004,8 @@ placing_counts expect_placing_as_putting(Step&& step, const std::vector<coo_matr
 TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
   const std::vector<coo_matrix> mats = placing_matrices();
   ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
-  const placing_case cases[] = {{"same values", 0.0, 0, 1.0, 0.0f, -1.0f},
-                                {"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f},
-                                {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
-                                {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
-                                {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
-                                {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f},
-                                // Replays that break off part way: their blocks analysed afresh.
-                                {"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f}};
+  const std::vector<placing_case> cases =
+      placing_cases({{"same values", 0.0, 0, 1.0, 0.0f, -1.0f}, {"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f}}, true);
   const auto by_step = [this](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& v) {
     return step(lu, a, v);
   };
@@ -1015,11 +1023,7 @@ TEST_F(ReuseShortcuts, ValuesPlacedFromTheBlockFormAreThoseTheEntryMapGives) {
 TEST_F(ReuseShortcuts, FactorisationAfterAFreshAnalysisTakesTheBlockFormAsPlacingEveryValue) {
   const std::vector<coo_matrix> mats = placing_matrices();
   ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
-  const placing_case cases[] = {{"as given", 1e-3, 0, 1.0, 0.0f, -1.0f},
-                                {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
-                                {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
-                                {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
-                                {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f}};
+  const std::vector<placing_case> cases = placing_cases({{"as given", 1e-3, 0, 1.0, 0.0f, -1.0f}}, false);
   const auto by_step = [this](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& v) {
     return step(lu, a, v);
   };
@@ -1037,12 +1041,7 @@ TEST_F(ReuseShortcuts, FactorisationAfterAFreshAnalysisTakesTheBlockFormAsPlacin
 TEST_F(ReuseShortcuts, DiagonalsCountedByTheAnalysisAreThoseTheFactorisationTests) {
   const std::vector<coo_matrix> mats = placing_matrices();
   ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
-  const placing_case cases[] = {{"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f},
-                                {"explicit zeros", 1e-3, 5, 1.0, 0.0f, -1.0f},
-                                {"diagonal -0.0", 1e-3, 0, -0.0, 0.0f, -1.0f},
-                                {"diagonals above the tolerance", 1e-3, 0, 1.0, 1e-3f, -1.0f},
-                                {"a diagonal below the tolerance", 1e-3, 0, 1.0 / 65536, 1e-3f, -1.0f},
-                                {"large change, strict reuse", 0.9, 0, 1.0, 0.0f, 0.9f}};
+  const std::vector<placing_case> cases = placing_cases({{"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f}}, true);
   for (const bool placing : {true, false}) {
     for (const bool after_first : {false, true}) {
       SCOPED_TRACE(std::string(placing ? "values placed where they may be" : "values never placed") +
