@@ -222,6 +222,12 @@ bool all_mapped(const void* p, std::size_t bytes) {
   std::vector<unsigned char> pages((bytes + 4095) / 4096);
   return mincore(const_cast<void*>(p), bytes, pages.data()) == 0;
 }
+// True when no page of [p, p + bytes) is mapped.
+bool unmapped(const void* p, std::size_t bytes) {
+  for (std::size_t at = 0; at < bytes; at += 4096)
+    if (all_mapped(static_cast<const char*>(p) + at, 4096)) return false;
+  return true;
+}
 // The bytes that mark a block's pages in these tests.
 constexpr unsigned char mark = 0x5A;
 void mark_pages(const vz::array_storage::block& b) {
@@ -1028,25 +1034,56 @@ TEST(ArrayStorage, ABlockOfTwoToFourMegabytesOnWholeLargePagesEndsWhereTheLastOn
       if (static_cast<const unsigned char*>(b.p)[at] != mark) return false;
     return true;
   };
+  // The blocks below need the room under the first one's head. The system may map the first into
+  // a hole among other mappings that is too small for them: that hole is then filled (`plugs`,
+  // given back at the end), and the first taken again elsewhere.
+  std::vector<void*> plugs;
+  const auto take_with_room_below = [&](bool zeroed) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      const st::block a = st::take(entries, zeroed);
+      char* const top = end_of(a);
+      if (unmapped(top - 3 * len, 3 * len - 4 * mb)) return a;
+      st::give(a);
+      void* const plug = mmap(top - 4 * mb, 4 * mb, PROT_NONE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+      if (plug == MAP_FAILED) break;
+      plugs.push_back(plug);
+    }
+    return st::block{};
+  };
   st::return_free_heap();
   for (const bool first_back_first : {true, false}) {
     SCOPED_TRACE(first_back_first ? "the first given back first" : "the last given back first");
-    const st::block a = st::take(entries, true);
+    // Another thread of the process (the BLAS library's among them) may map memory into that room
+    // between two takes: the three are then given back and taken again.
+    st::block a, b, c;
+    for (int attempt = 0;; ++attempt) {
+      a = take_with_room_below(true);
+      ASSERT_NE(a.p, nullptr);
+      // Its head holds 4 MB - 2,887,680 = 1,306,624 bytes; the next needs 1,581,056 more, three
+      // quarters of a large page: one mapped below, of which 516,096 bytes are the next one's head.
+      b = st::take_filled(entries);
+      // The third needs 2,887,680 - 516,096 = 2,371,584 bytes below that head: a large page and
+      // 274,432 bytes, less than a quarter of the next, which stay on small pages.
+      c = st::take(entries, false);
+      if (attempt == 7 || (end_of(b) == a.p && end_of(c) == b.p)) break;
+      char* const room_top = end_of(a);
+      st::give(c);
+      st::give(b);
+      st::give(a);
+      // With ours given back, what lies in the room now is another's; when nothing does, the
+      // blocks are taken once more, and what follows tells the fault.
+      if (unmapped(room_top - 3 * len, 3 * len - 4 * mb)) attempt = 6;
+    }
     ASSERT_EQ(a.bytes, len);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(end_of(a)) % large, 0U);
     char* const top = end_of(a);  // a's head starts 4 MB below
-    // Its head holds 4 MB - 2,887,680 = 1,306,624 bytes; the next needs 1,581,056 more, three
-    // quarters of a large page: one mapped below, of which 516,096 bytes are the next one's head.
-    const st::block b = st::take_filled(entries);
     ASSERT_EQ(b.bytes, len);
     EXPECT_EQ(end_of(b), static_cast<char*>(a.p));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % large, 516'096U);
     EXPECT_TRUE(all_mapped(top - 6 * mb, 6 * mb));
     const auto* bz = static_cast<const unsigned char*>(b.p);
     EXPECT_EQ(std::count(bz, bz + b.bytes, 0), static_cast<std::ptrdiff_t>(b.bytes));
-    // The third needs 2,887,680 - 516,096 = 2,371,584 bytes below that head: a large page and
-    // 274,432 bytes, less than a quarter of the next, which stay on small pages.
-    const st::block c = st::take(entries, false);
     ASSERT_EQ(c.bytes, len);
     EXPECT_EQ(end_of(c), static_cast<char*>(b.p));
     EXPECT_EQ(top - static_cast<char*>(c.p), static_cast<std::ptrdiff_t>(3 * len));
@@ -1070,7 +1107,8 @@ TEST(ArrayStorage, ABlockOfTwoToFourMegabytesOnWholeLargePagesEndsWhereTheLastOn
   }
   {
     // A block filling less than a quarter of its last large page takes no head.
-    const st::block a = st::take(entries, false);
+    const st::block a = take_with_room_below(false);
+    ASSERT_NE(a.p, nullptr);
     const st::block d = st::take(2 * mb + 5, false);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(d.p) % large, 0U);
     EXPECT_NE(end_of(d), static_cast<char*>(a.p));
@@ -1100,6 +1138,7 @@ TEST(ArrayStorage, ABlockOfTwoToFourMegabytesOnWholeLargePagesEndsWhereTheLastOn
     st::give(b);
     st::give(a);
   }
+  for (void* plug : plugs) munmap(plug, 4 * mb);
   st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
