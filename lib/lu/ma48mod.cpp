@@ -1040,13 +1040,21 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const cs = colstart.data();
       cs[static_cast<std::size_t>(n) + 1] = ne + 1;
       i32 after = n + 1;  // the column of entry k+1 (N+1 past the last)
+      // Entry k's row lies in 1 .. M and its column in 1 .. min(after, N): one unsigned test
+      // each, under one branch, on bounds and pointers held here (read through the captures,
+      // they were loaded again at each entry).
+      const std::uint32_t rows = static_cast<std::uint32_t>(m);
+      std::uint32_t cols = static_cast<std::uint32_t>(n);
+      const i32* const irn = in_irn;
+      const i32* const jcn = in_jcn;
       for (i32 k = ne; k >= 1; --k) {
-        const i32 i = in_irn[k], j = in_jcn[k];
-        if (!(in_range(i, j) & (j <= after))) return false;
+        const i32 i = irn[k], j = jcn[k];
+        if (!((static_cast<std::uint32_t>(i) - 1u < rows) & (static_cast<std::uint32_t>(j) - 1u < cols))) return false;
         for (i32 c = j + 1; c < after; ++c) cs[c] = k + 1;
         cs[j] = k;
         if constexpr (decltype(count)::value) ++rc[i];
         after = j;
+        cols = static_cast<std::uint32_t>(j);
       }
       for (i32 c = 1; c < after; ++c) cs[c] = 1;
       return true;
