@@ -1740,8 +1740,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // them), those of the triangular blocks at their places in the final structure: the
     // factorisation that follows takes them as it does after a reusing call, when every zero
     // diagonal took its one entry and lies above the tolerance (0.0 + a is then a itself).
-    last.placed_ready = !last.moved.empty() && static_cast<std::size_t>(tri_above) == last.zero_diags.size();
-    last.above_ready = last.single_entries && static_cast<std::size_t>(tri_above) == last.zero_diags.size();
+    const bool all_above = static_cast<std::size_t>(tri_above) == last.zero_diags.size();
+    last.placed_ready = !last.moved.empty() && all_above;
+    last.above_ready = last.single_entries && all_above;
     last.placed_above = tol;
     copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
@@ -1958,12 +1959,11 @@ void reuse_last(analysis& an) {
   kvma48a2::totnzoffdiagonal = last.offdiag_nz;
   last.placed_ready = !last.moved.empty() && form_intact && !odd_diag;
   // (Every zero diagonal takes one entry and no addition, when it is ready.)
-  last.placed_above = static_cast<std::size_t>(tri_above) == last.zero_diags.size()
-                          ? an.tol
-                          : std::numeric_limits<float>::quiet_NaN();
+  const bool all_above = static_cast<std::size_t>(tri_above) == last.zero_diags.size();
+  last.placed_above = all_above ? an.tol : std::numeric_limits<float>::quiet_NaN();
   // The values counted are those of A(1..NE), which the factorisation puts in place itself when
   // they are not placed; the block analyses change none of them.
-  last.above_ready = last.single_entries;
+  last.above_ready = last.single_entries && all_above;
 }
 
 // The entry pattern of a call of ma48a_clean_given, in the caller's arrays.
@@ -2091,18 +2091,18 @@ void ma48a_clean_given(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
 
 bool place_values(float* a, std::int32_t ne, float& diagonals_above) {
   diagonals_above = std::numeric_limits<float>::quiet_NaN();
+  const bool ready = last.placed_ready && ne == last.ne && place_after_reuse;
   const bool above_known = last.above_ready && ne == last.ne && diagonals_from_analysis;
+  last.placed_ready = false;
   last.above_ready = false;
-  if (!last.placed_ready || ne != last.ne || !place_after_reuse) {
+  if (!ready) {
     if (above_known) {
       diagonals_above = last.placed_above;
       ++diagonals_taken;
     }
-    last.placed_ready = false;
     return false;
   }
   diagonals_above = last.placed_above;
-  last.placed_ready = false;
   ++values_placed;
   // The values of the positions that move first, into the form's place for them (the form's
   // values there are not read), then the structure's positions from the form's in one copy.
