@@ -214,28 +214,48 @@ bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
 }
 
 // Whether a step v[k] - v[k-1] (modulo 2^32), k = 1 .. len-1, differs from its byte s[k], the
-// bytes that hold `skip` left out (a skip of 256 leaves none out). In runs of a fixed length,
-// which the compiler vectorises; once in the wider vectors of a processor that has them.
+// bytes that hold `skip` left out (a skip of 256 leaves none out: `with_skip` false). In runs of
+// a fixed length, which the compiler vectorises; once in the wider vectors of a processor that
+// has them. A step and its byte are equal when their exclusive or is zero, which is or-ed over
+// the run as it is: no mask per position to turn into a 0 or a 1.
+template <bool with_skip>
 [[gnu::always_inline]] inline bool steps_off(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  return vz::any_after_first(len, [v, s, skip](i32 k) {
+  const auto off = [v, s, skip](i32 k) {
     const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
-    return ((d != s[k]) & (s[k] != skip)) ? 1 : 0;
-  });
+    std::uint32_t x = d ^ s[k];
+    if constexpr (with_skip) x &= ~(0u - static_cast<std::uint32_t>(s[k] == skip));
+    return x;
+  };
+  constexpr i32 run = 1024;
+  i32 k = 1;
+  for (; k + run <= len; k += run) {
+    std::uint32_t f = 0;
+    for (i32 q = 0; q < run; ++q) f |= off(k + q);
+    if (f != 0) return true;
+  }
+  std::uint32_t f = 0;
+  for (; k < len; ++k) f |= off(k);
+  return f != 0;
 }
+template <bool with_skip>
 bool steps_off_plain(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  return steps_off(v, s, len, skip);
+  return steps_off<with_skip>(v, s, len, skip);
 }
 #if defined(__x86_64__)
+template <bool with_skip>
 __attribute__((target("avx2"))) bool steps_off_wide(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  return steps_off(v, s, len, skip);
+  return steps_off<with_skip>(v, s, len, skip);
 }
 #else
+template <bool with_skip>
 bool steps_off_wide(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  return steps_off(v, s, len, skip);
+  return steps_off<with_skip>(v, s, len, skip);
 }
 #endif
 inline bool steps_differ_from(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  return vz::has_wide_vectors() ? steps_off_wide(v, s, len, skip) : steps_off_plain(v, s, len, skip);
+  if (skip > 255)
+    return vz::has_wide_vectors() ? steps_off_wide<false>(v, s, len, skip) : steps_off_plain<false>(v, s, len, skip);
+  return vz::has_wide_vectors() ? steps_off_wide<true>(v, s, len, skip) : steps_off_plain<true>(v, s, len, skip);
 }
 
 // Whether jcn[0 .. ne-1] differ from the columns that `steps` give (column_steps). The columns

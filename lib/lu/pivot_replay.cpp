@@ -391,13 +391,14 @@ bool replay(Store& st, i32 m, i32 n, i32 ne, const float* a, const i32* irn,
     used_col[jpv] = 1;
     np += 1;
 
-    // Dense-column screening of the pivot row's columns.
+    // Dense-column screening of the pivot row's columns (the count first: most columns are
+    // short, and the division is needed only for the others).
     const float denom = static_cast<float>(std::max(m - pos, 1));
     for (i32 c : prow) {
       if (ncol_dense >= lu_max_col_dense) break;
       if (used_col[c]) continue;
       const i32 cnt = st.count(c);
-      if (static_cast<float>(cnt) / denom > eps_col && cnt >= 30) set_aside(c);
+      if (cnt >= 30 && static_cast<float>(cnt) / denom > eps_col) set_aside(c);
     }
   }
   ps.nselect = np;

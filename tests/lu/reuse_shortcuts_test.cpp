@@ -401,6 +401,37 @@ TEST_F(ReuseShortcuts, KeptColumnsOfEntriesInColumnOrderTellAMovedEntry) {
   }
 }
 
+// The columns of entries in column order are kept as the steps from one entry's column to the
+// next's, a byte each: a call whose columns take a step a whole byte longer (an entry 256 columns
+// on, out of column order, and the step after it as much shorter) must not take the kept pattern.
+// Its calls give what they give with the columns kept whole.
+TEST_F(ReuseShortcuts, EntryAWholeByteOfColumnsOnIsNotTakenForTheKeptOne) {
+  const coo_matrix a = banded_in_column_order(300, 3);
+  coo_matrix moved = a;
+  // The last entry of column 20, (22, 20), to column 276, which has rows 276 .. 278 only; it
+  // stays between the rest of column 20 and column 21, so that the steps around it, 0 and 1,
+  // become 256 and 1 - 256.
+  std::size_t k = 0;
+  while (!(moved.col[k] == 20 && moved.row[k] == 22)) ++k;
+  moved.col[k] = 20 + 256;
+  ASSERT_EQ(moved.col[k - 1], 20);
+  ASSERT_EQ(moved.col[k + 1], 21);
+  std::vector<outcome> runs[2];
+  for (int kept_whole = 0; kept_whole < 2; ++kept_whole) {
+    vz::state::reset_all();
+    ma48mod::lists_from_column_order = kept_whole == 0;
+    vz::lutool::default_lu lu(a), lu_moved(moved);
+    m_ma50flo::attempt_reuse = false;
+    runs[kept_whole].push_back(step(lu, a, a.val));
+    runs[kept_whole].push_back(step(lu, a, scattered(a.val, 1e-3, 2463534242u)));
+    runs[kept_whole].push_back(step(lu_moved, moved, moved.val));
+    runs[kept_whole].push_back(step(lu, a, a.val));
+  }
+  ma48mod::lists_from_column_order = true;
+  EXPECT_NE(runs[0][1].messages.find(" Reusing strong connect permutations"), std::string::npos);
+  expect_call_by_call(runs[0], runs[1], "call");
+}
+
 // The replay keeps its work space between calls: blocks of every size one after another, and
 // replays broken off part way, must leave nothing behind that changes a later call. One run
 // over all matrices without a reset between them, alternating breaking and passing changes,
@@ -451,15 +482,20 @@ TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
   // Where the store is written over: IRN(k) or JCN(k), or KEEP(k), for k = first + the
   // matrix's order times order_times (the permutations are KEEP(1..2N), the column pointers
   // KEEP(4N+1..6N+2): those of the diagonal blocks' part, then those of the part off them).
+  // The value there is written over by another (1 by 2, anything else by 1), or, with `by`
+  // set, raised by it: a pointer a whole byte on changes the steps of the kept pointers (one
+  // byte each where they are short) by as much, the lowest byte of each not at all.
   struct place {
     const char* name;
     int array;  // 0 IRN, 1 JCN, 2 KEEP
     std::int32_t first, order_times;
+    std::int32_t by = 0;
   };
   const place places[] = {{"IRN, first entry", 0, 1, 0},    {"JCN, first entry", 1, 1, 0},
                           {"row permutation", 2, 1, 0},     {"column permutation", 2, 0, 2},
                           {"column pointers", 2, 1, 4},     {"column pointer of the second column", 2, 2, 4},
-                          {"last column pointer", 2, 2, 6}};
+                          {"last column pointer", 2, 2, 6},
+                          {"column pointer of the second column, a whole byte on", 2, 2, 4, 256}};
   int reused = 0;
   for (const place& w : places) {
     for (const coo_matrix& a : mats) {
@@ -473,7 +509,7 @@ TEST_F(ReuseShortcuts, StoreWrittenOverSinceTheLastCallIsWrittenAgain) {
         if (over == 1) {
           const std::int32_t k = w.first + a.nrows * w.order_times;
           std::int32_t& at = w.array == 0 ? kvmnz::eqrow(k) : w.array == 1 ? kvmnz::eqcol(k) : lu.keep_store()(k);
-          at = at == 1 ? 2 : 1;
+          at = w.by != 0 ? at + w.by : at == 1 ? 2 : 1;
         }
         runs[over] = step(lu, a, scattered(a.val, 1e-3, 521288629u));
       }
