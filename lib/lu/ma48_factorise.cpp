@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -182,15 +183,13 @@ struct factorisation {
   void run();
 };
 
-// to = from over `len` values, and whether one of the entries' positions (either sign) lies
-// outside 1 .. ne; without a branch per entry, and of a length the compiler can vectorise when
-// it is the constant of the caller's runs.
-inline bool copy_and_check(const float* __restrict from, float* __restrict to, const i32* __restrict pos, i32 len,
-                           i32 ne) {
+// Whether one of the entries' positions pos[0 .. len-1] (either sign) lies outside 1 .. ne;
+// without a branch per entry, and of a length the compiler can vectorise when it is the constant
+// of the caller's runs.
+inline bool map_outside(const i32* pos, i32 len, i32 ne) {
   const std::uint32_t une = static_cast<std::uint32_t>(ne);
   int bad = 0;
   for (i32 q = 0; q < len; ++q) {
-    to[q] = from[q];
     const i32 p = pos[q] < 0 ? -pos[q] : pos[q];
     bad |= static_cast<std::uint32_t>(p) - 1u >= une;
   }
@@ -254,16 +253,18 @@ void factorisation::run() {
   // The triangular blocks' diagonals lie above this tolerance (see placed_above).
   const bool diagonals_above = placed_above == tol;
 
-  // Values into the analysed order; the later copies of a duplicate are added. The first pass
-  // copies them aside and checks, without a branch per entry, that every entry maps into the
-  // stored matrix; only then are they put in place.
+  // Values into the analysed order; the later copies of a duplicate are added. A first pass
+  // checks, without a branch per entry, that every entry maps into the stored matrix; only then
+  // are they copied aside, in one copy of the whole run (which the library's copy does faster
+  // than a loop that checks as it copies), and put in place.
   if (!placed) {
     constexpr i32 run = 512;
     bool bad = false;
     i32 k = 1;
-    for (; k + run - 1 <= NE; k += run) bad |= copy_and_check(A + k, A + NE + k, JCN + k, run, NE);
-    if (k <= NE) bad |= copy_and_check(A + k, A + NE + k, JCN + k, NE - k + 1, NE);
+    for (; k + run - 1 <= NE; k += run) bad |= map_outside(JCN + k, run, NE);
+    if (k <= NE) bad |= map_outside(JCN + k, NE - k + 1, NE);
     if (bad) return fail("E-Analysis does not fit the matrix");
+    std::memcpy(A + NE + 1, A + 1, sizeof(float) * static_cast<std::size_t>(NE));
   }
   if (placed) {
     // (the analysis's side put them in place from the same entries: see ma48mod::place_values)

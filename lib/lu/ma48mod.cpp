@@ -1786,24 +1786,26 @@ void keep_for_reuse(analysis& an) {
   std::swap(last.plan, an.plan);
 }
 
-// The values form[at[0 .. len-1]], len <= diagonal_run: how many lie above tol (added to
-// `above`), and whether one is a zero or a NaN (or-ed into `odd`). Taken into a row of their own
-// first; inlined where len is diagonal_run, the count is a loop of fixed length, which the
-// compiler vectorises.
+// The values value(at[0 .. len-1]) of positions, len <= diagonal_run: how many lie above tol
+// (added to `above`), and whether one is a zero or a NaN (or-ed into `odd`). Taken into a row of
+// their own first; inlined where len is diagonal_run, the count is a loop of fixed length, which
+// the compiler vectorises.
 constexpr i32 diagonal_run = 64;
-[[gnu::always_inline]] inline void count_run(const float* form, const i32* at, i32 len, float tol, i32& above, i32& odd) {
+template <class Value>
+[[gnu::always_inline]] inline void count_run(Value value, const i32* at, i32 len, float tol, i32& above, i32& odd) {
   float v[diagonal_run];
-  for (i32 k = 0; k < len; ++k) v[k] = form[at[k]];
+  for (i32 k = 0; k < len; ++k) v[k] = value(at[k]);
   for (i32 k = 0; k < len; ++k) {
     above += std::fabs(v[k]) > tol ? 1 : 0;
     odd |= (v[k] == 0.0f) | (v[k] != v[k]);
   }
 }
-// The same for form[at[0 .. len-1]] of any length, in runs of diagonal_run.
-inline void count_diagonals(const float* form, const i32* at, i32 len, float tol, i32& above, bool& odd) {
+// The same for value(at[0 .. len-1]) of any length, in runs of diagonal_run.
+template <class Value>
+inline void count_diagonals(Value value, const i32* at, i32 len, float tol, i32& above, bool& odd) {
   i32 a = 0, o = 0, k = 0;
-  for (; len - k >= diagonal_run; k += diagonal_run) count_run(form, at + k, diagonal_run, tol, a, o);
-  count_run(form, at + k, len - k, tol, a, o);
+  for (; len - k >= diagonal_run; k += diagonal_run) count_run(value, at + k, diagonal_run, tol, a, o);
+  count_run(value, at + k, len - k, tol, a, o);
   above += a;
   odd = odd || o != 0;
 }
@@ -1845,12 +1847,28 @@ void reuse_last(analysis& an) {
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
     // Each assigned position takes its entry's value, in position order; then the zero
     // diagonals start from 0.0 and the added entries go on.
-    // (A gather of independent loads: unrolled, so that more of them are under way at once.)
     const i32* const from = last.from.data();  // from[p - 1] for position p
+    // Where the values cannot be placed from the form (see place_values) and every position
+    // takes one entry and no addition, nothing after this call reads the form: within it, the
+    // block analyses read it at the non-triangular blocks only, and the triangular blocks'
+    // diagonals are counted below from the entries themselves. Only those blocks take their
+    // values then; the rest of A(NE+1..2NE) is left as it is, for the factorisation to write
+    // over before it reads it.
+    const bool whole = !last.moved.empty() || !last.single_entries;
+    form_left_whole = whole;
+    // (A gather of independent loads: unrolled, so that more of them are under way at once.)
+    if (whole) {
 #pragma GCC unroll 8
-    for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+      for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
 #pragma GCC unroll 8
-    for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
+      for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
+    } else {
+      const ivec& general = last.plan.general;
+      for (std::size_t q = 0; q + 2 < general.size(); q += 3) {
+        const i32 p1 = column_start[general[q + 1] + general[q + 2]];
+        for (i32 p = column_start[general[q + 1]]; p < p1; ++p) form[p] = a[from[p - 1]];
+      }
+    }
     // A zero diagonal's first addition, 0.0 + a, is that entry's value taken as above with 0.0
     // added to it; the additions after it keep their order. The zero diagonals are the
     // diagonals of the triangular blocks, one in each of their columns: how many end above the
@@ -1874,11 +1892,19 @@ void reuse_last(analysis& an) {
       const float tol = an.tol;
       i32 above = 0;
       bool odd = false;
-      for (std::size_t r = 0; r + 1 < runs.size(); r += 2)
-        count_diagonals(form, column_start + runs[r], runs[r + 1] - runs[r] + 1, tol, above, odd);
+      const auto in_form = [form](i32 p) { return form[p]; };
+      const auto of_entry = [a, from](i32 p) { return a[from[p - 1]]; };
+      for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+        const i32* const at = column_start + runs[r];
+        const i32 len = runs[r + 1] - runs[r] + 1;
+        if (whole)
+          count_diagonals(in_form, at, len, tol, above, odd);
+        else
+          count_diagonals(of_entry, at, len, tol, above, odd);
+      }
       if (na == 0) tri_above += above;
       odd_diag |= odd;
-      if (odd)
+      if (odd && whole)
         for (std::size_t r = 0; r + 1 < runs.size(); r += 2)
           for (i32 j = runs[r]; j <= runs[r + 1]; ++j) form[column_start[j]] += 0.0f;
     } else {
@@ -1959,6 +1985,7 @@ void reuse_last(analysis& an) {
   if (an.results_differ) {
     // The whole analysis, quiet about the reuse it has reported, with the block results found,
     // on the entries as given.
+    form_left_whole = true;
     last.give_back_pattern(an.irnv.data(), an.jcnv.data(), ne);
     const std::vector<block_result> found = std::move(an.results);
     an.whole_follows();
@@ -2000,6 +2027,7 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
              vz::farray<i32>& lindepj, const given_pattern* given) {
   last.placed_ready = false;
   last.above_ready = false;
+  form_left_whole = true;
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
   const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
@@ -2159,6 +2187,7 @@ void reset() {
   diagonals_from_analysis = true;
   lend_form_room = true;
   lists_from_column_order = true;
+  form_left_whole = true;
   keep_for_next_call = true;
   diag_perm.deallocate();
   strong_perm.deallocate();

@@ -58,6 +58,12 @@ inline std::int64_t factor_space = 0;
 // otherwise NaN.
 bool place_values(float* a, std::int32_t ne, float& diagonals_above);
 void forget_placing();
+// After an analysis: whether it left the block form whole in A(NE+1..2NE). One that reuses the
+// last one's structure, where its values cannot be placed (place_values) and every position of
+// the form takes one entry, leaves it there only at the positions of the non-triangular blocks,
+// which its block analyses read: nothing after it reads the form, and the factorisation writes
+// A(NE+1..2NE) over before it reads it.
+inline bool form_left_whole = true;
 // On (the default): place_values places what it can; off: it never does, and the factorisation
 // puts every value in place itself. Both give the same results; the switch exists for
 // comparisons. values_placed counts the calls that placed the values.

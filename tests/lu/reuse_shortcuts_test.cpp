@@ -39,7 +39,10 @@ using vz::lutool::coo_matrix;
 
 // Everything an analysis, factorisation and solve leave behind.
 struct outcome {
-  std::vector<float> assembled;  // the values as the analysis assembled them behind the entries
+  std::vector<float> assembled;      // the values as the analysis assembled them behind the entries,
+                                     // where anything after it reads them (readable_form)
+  std::vector<std::uint32_t> stored;  // the bits of A(1..NE) after the factorisation
+  std::vector<std::int32_t> analysis_info;  // INFO as the analysis left it
   std::vector<std::int32_t> info, keep, irn, jcn, pivots;
   std::vector<double> x;
   std::string messages;
@@ -93,6 +96,35 @@ std::vector<coo_matrix> read_shared_matrices() {
   return mats;
 }
 
+// The block form the analysis left in A(NE+1..2NE), where anything after it reads it: the
+// factorisation that follows a reusing call takes its values from it (ma48mod::place_values)
+// only where each position of the structure takes one entry and at most a quarter of them lie
+// in the non-triangular blocks or off the diagonal blocks, and otherwise writes A(NE+1..2NE)
+// over before it reads it; nothing else reads it. Then the form counts at the non-triangular
+// blocks only, which the block analyses of the call itself read.
+std::vector<float> readable_form(const vz::farray<std::int32_t>& keep, std::int32_t n, std::int32_t ne) {
+  const vz::ma48_keep_offsets off(n, n);
+  const std::int32_t nzd = keep(off.iptrd + n + 1) - 1, nz = keep(off.iptro + n + 1) - 1;
+  std::vector<std::pair<std::int32_t, std::int32_t>> general;  // positions first .. end-1 of each
+  std::int64_t moving = nz - nzd;
+  for (std::int32_t jb = 1, j1 = 1; jb <= keep(off.kblock + 3); ++jb) {
+    const std::int32_t nc = keep(off.nblock + 3 * jb);
+    if (keep(off.mblock + 3 * jb) >= 0) {
+      general.emplace_back(keep(off.iptrd + j1), keep(off.iptrd + j1 + nc));
+      moving += general.back().second - general.back().first;
+    }
+    j1 += nc;
+  }
+  std::vector<float> form;
+  if (nz == ne && 4 * moving <= ne) {
+    for (std::int32_t q = ne + 1; q <= 2 * ne; ++q) form.push_back(kvmnz::eqcoef(q));
+  } else {
+    for (const auto& [first, end] : general)
+      for (std::int32_t p = first; p < end; ++p) form.push_back(kvmnz::eqcoef(ne + p));
+  }
+  return form;
+}
+
 class ReuseShortcuts : public vz::test::VzTest {
  protected:
   // A clean library state, with the block form of a call that keeps its pattern copied from the
@@ -106,9 +138,10 @@ class ReuseShortcuts : public vz::test::VzTest {
     clear_output();
     outcome o;
     const std::int32_t status = lu.analyse(values);
-    for (std::int32_t k = a.nnz() + 1; status >= 0 && k <= 2 * a.nnz(); ++k)
-      o.assembled.push_back(kvmnz::eqcoef(k));
+    for (std::int32_t k = 1; k <= 12; ++k) o.analysis_info.push_back(lu.info()(k));
+    if (status >= 0) o.assembled = readable_form(lu.keep(), a.nrows, a.nnz());
     if (status >= 0 && lu.factorise() >= 0) {
+      for (std::int32_t k = 1; k <= a.nnz(); ++k) o.stored.push_back(std::bit_cast<std::uint32_t>(kvmnz::eqcoef(k)));
       std::vector<double> ones(static_cast<std::size_t>(a.nrows), 1.0);
       lu.solve(vz::lutool::multiply(a, ones), o.x, 1);
     }
@@ -1091,6 +1124,56 @@ TEST_F(ReuseShortcuts, DiagonalsCountedByTheAnalysisAreThoseTheFactorisationTest
       EXPECT_GT(counts.placed, 0);
     }
   }
+}
+
+// What a reusing call and the factorisation after it read of the store behind the entries,
+// A(NE+1..), they write first: the block form, where the values are placed from it, or where
+// the block analyses read it at the non-triangular blocks, and the factorisation's own copy of
+// the values. The store behind the entries written over with NaNs or with huge values before
+// the call gives what the store as the last factorisation left it gives: analysis, stored
+// matrix, factors, solution and messages. On matrices whose values may be placed from the form
+// and on others with too many entries in non-triangular blocks for that (where the call puts
+// the form in place at those blocks only), as given, in another order and with an entry given
+// twice, under the placing tests' value cases (replays that break off among them).
+TEST_F(ReuseShortcuts, StoreBehindTheEntriesIsWrittenBeforeAReusingCallReadsIt) {
+  std::vector<coo_matrix> mats = placing_matrices();
+  ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
+  // Blocks of 30 and 40 columns among triangular runs, and one of 60 at the start.
+  mats.push_back(bidiagonal_with_blocks(160, {{20, 40}, {100, 30}}));
+  mats.push_back(bidiagonal_with_blocks(160, {{1, 60}}));
+  const std::vector<placing_case> cases = placing_cases({{"changed values", 1e-3, 0, 1.0, 0.0f, -1.0f}}, true);
+  const float poisons[] = {std::numeric_limits<float>::quiet_NaN(), 1e30f};
+  int whole = 0, in_part = 0;  // reusing calls that left the block form whole, and in part
+  for (const coo_matrix& m : mats) {
+    const coo_matrix forms[] = {m, reordered(m), with_duplicate(m)};
+    for (const coo_matrix& a : forms) {
+      for (const placing_case& c : cases) {
+        for (const float poison : poisons) {
+          SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(a.nrows) + ", " +
+                       std::to_string(a.nnz()) + " entries, written over with " + std::to_string(poison));
+          std::vector<double> v = scattered(a.val, c.scatter, 2147483647u, c.zero_every);
+          for (std::size_t k = 0; k < v.size(); ++k)
+            if (a.row[k] == a.col[k] && a.row[k] % 7 == 3) v[k] *= c.diagonal;
+          outcome runs[2];
+          for (int over = 0; over < 2; ++over) {
+            vz::state::reset_all();
+            open_lu lu(a);
+            lu.controls()(4) = c.tol;
+            m_ma50flo::attempt_reuse = false;
+            step(lu, a, a.val);
+            if (c.reuse_u >= 0.0f) m_ma50flo::lu_reuse_u = c.reuse_u;
+            if (over == 1) std::fill(kvmnz::eqcoef.data() + a.nnz(), kvmnz::eqcoef.data() + kvmnz::len_eqcoef(), poison);
+            runs[over] = step(lu, a, v);
+            if (over == 1) ++(ma48mod::form_left_whole ? whole : in_part);
+          }
+          ASSERT_FALSE(runs[0].stored.empty());
+          EXPECT_EQ(runs[1], runs[0]);
+        }
+      }
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(in_part, 0);
 }
 
 // A matching taken again on a pattern that has lost one of its matched entries and gives another
