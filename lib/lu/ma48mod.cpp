@@ -1511,89 +1511,97 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32 j = 0, dd = 1, tt = ne, above = 0;
       for (i32 jb = 1; jb <= nb && !over; ++jb) {
         const i32 nc = keep[off.nblock + 3 * jb];
-        const bool tri = keep[off.mblock + 3 * jb] < 0;
         const i32 j1 = j + 1, j2 = j + nc;
-        for (j = j1; j <= j2 && !over; ++j) {
-          ah.fetch(j, ncols);
-          const i32 qbegin = dstart[j], qend = ostart[j];
-          dstart[j] = dd;
-          ostart[j] = tt;
-          const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
-          i32 open = 0;           // that diagonal while no entry has been added to it
-          if (tri) {
-            if (dd > tt) {
-              over = true;
-              break;
-            }
-            if constexpr (!uniq) {
-              sn[2 * static_cast<std::size_t>(j)] = j;
-              sn[2 * static_cast<std::size_t>(j) + 1] = dd;
-            }
-            form[dd] = 0.0f;
-            low[dd] = j;
-            if (fa != nullptr) fa[dd] = 0;
-            open = dd;
-            ++dd;
-          }
-          const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
-          for (i32 q = qbegin; q < qend; ++q) {
-            const i32 e = column_entry(co, q, qbegin, qend);
-            const i32 i = jcn[e];
-            bool taken;
-            if constexpr (uniq)
-              taken = i == own;
-            else
-              taken = sn[2 * static_cast<std::size_t>(i)] == j;
-            if (taken) {
-              i32 at;
-              if constexpr (uniq)
-                at = zero_d;
-              else
-                at = sn[2 * static_cast<std::size_t>(i) + 1];
-              jcn[e] = at;
-              form[at] += a[e];
-              // Without repeated rows this is the one entry added to the column's zero diagonal.
-              if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
-              if constexpr (uniq) {
-                // A column names its own row once at most: this is the entry its zero diagonal
-                // takes first.
-                if (fa != nullptr) fa[at] = e - 1;
-                open = 0;
-              } else if (fa != nullptr) {
-                if (at == open) {
-                  fa[at] = e - 1;
-                  open = 0;
-                } else {
-                  rest_added.push_back(e);
-                  rest_to.push_back(at);
-                }
+        // The columns of one block, with the kind of block known to the code: a triangular one
+        // (a run of 1x1 blocks) keeps zero diagonals and no rows for the block analyses.
+        const auto columns = [&](auto triangular) [[gnu::always_inline]] {
+          constexpr bool tri = decltype(triangular)::value;
+          for (j = j1; j <= j2 && !over; ++j) {
+            ah.fetch(j, ncols);
+            const i32 qbegin = dstart[j], qend = ostart[j];
+            dstart[j] = dd;
+            ostart[j] = tt;
+            const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
+            i32 open = 0;           // that diagonal while no entry has been added to it
+            if constexpr (tri) {
+              if (dd > tt) {
+                over = true;
+                break;
               }
-              continue;
+              if constexpr (!uniq) {
+                sn[2 * static_cast<std::size_t>(j)] = j;
+                sn[2 * static_cast<std::size_t>(j) + 1] = dd;
+              }
+              form[dd] = 0.0f;
+              low[dd] = j;
+              if (fa != nullptr) fa[dd] = 0;
+              open = dd;
+              ++dd;
             }
-            if (dd > tt) {
-              over = true;
-              break;
+            const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
+            for (i32 q = qbegin; q < qend; ++q) {
+              const i32 e = column_entry(co, q, qbegin, qend);
+              const i32 i = jcn[e];
+              bool taken;
+              if constexpr (uniq)
+                taken = i == own;
+              else
+                taken = sn[2 * static_cast<std::size_t>(i)] == j;
+              if (taken) {
+                i32 at;
+                if constexpr (uniq)
+                  at = zero_d;
+                else
+                  at = sn[2 * static_cast<std::size_t>(i) + 1];
+                jcn[e] = at;
+                form[at] += a[e];
+                // Without repeated rows this is the one entry added to the column's zero diagonal.
+                if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
+                if constexpr (uniq) {
+                  // A column names its own row once at most: this is the entry its zero diagonal
+                  // takes first.
+                  if (fa != nullptr) fa[at] = e - 1;
+                  open = 0;
+                } else if (fa != nullptr) {
+                  if (at == open) {
+                    fa[at] = e - 1;
+                    open = 0;
+                  } else {
+                    rest_added.push_back(e);
+                    rest_to.push_back(at);
+                  }
+                }
+                continue;
+              }
+              if (dd > tt) {
+                over = true;
+                break;
+              }
+              const bool inside = i >= j1 && i <= j2;
+              const i32 p = inside ? dd : tt;
+              if constexpr (!uniq) {
+                sn[2 * static_cast<std::size_t>(i)] = j;
+                sn[2 * static_cast<std::size_t>(i) + 1] = p;
+              }
+              form[p] = a[e];
+              // IRN(p), and IRN(NE+p) too inside a non-triangular block.
+              low[p] = i;
+              if (!tri && inside) rows[p] = i;
+              jcn[e] = p;
+              if (fa != nullptr) fa[p] = e - 1;
+              dd += inside ? 1 : 0;
+              tt -= inside ? 0 : 1;
             }
-            const bool inside = i >= j1 && i <= j2;
-            const i32 p = inside ? dd : tt;
-            if constexpr (!uniq) {
-              sn[2 * static_cast<std::size_t>(i)] = j;
-              sn[2 * static_cast<std::size_t>(i) + 1] = p;
+            if (tri && !over) {
+              if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
+              if (zd != nullptr) zd[open == 0 ? zfirst++ : --zback] = zero_d;
             }
-            form[p] = a[e];
-            // IRN(p), and IRN(NE+p) too inside a non-triangular block.
-            low[p] = i;
-            if (!tri && inside) rows[p] = i;
-            jcn[e] = p;
-            if (fa != nullptr) fa[p] = e - 1;
-            dd += inside ? 1 : 0;
-            tt -= inside ? 0 : 1;
           }
-          if (tri && !over) {
-            if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
-            if (zd != nullptr) zd[open == 0 ? zfirst++ : --zback] = zero_d;
-          }
-        }
+        };
+        if (keep[off.mblock + 3 * jb] < 0)
+          columns(std::true_type{});
+        else
+          columns(std::false_type{});
         j = j2;
       }
       d = dd;
