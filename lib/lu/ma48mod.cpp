@@ -1486,7 +1486,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // position, and IRN(NE+p) too for those of a non-triangular block. Otherwise it writes
     // IRN(NE+p) only, and the moves copy.
     rows_placed = keeping;
-    const auto walk = [&](auto unique) {
+    const auto walk = [&](auto unique, auto recording) {
+      // With the record of the assembly kept for the next call (from_at and zero_diags) or not.
+      constexpr bool rec = decltype(recording)::value;
       constexpr bool uniq = decltype(unique)::value;
       float* const a = av.data() - 1;  // a[k] is A(k)
       float* const form = a + ne;  // form[p] is A(NE+p)
@@ -1496,7 +1498,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const keep = keepv.data() - 1;
       // Locals, which the stores of the walk cannot reach, instead of the captures.
       const i32* const co = corder;
-      i32* const fa = from_at;
+      i32* const fa = rec ? from_at : nullptr;
       const walk_ahead ah = ahead;
       i32* const sn = seen.data();  // sn[2i], sn[2i+1]: the last column with row i, its position
       const i32 ncols = n;
@@ -1505,7 +1507,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const float tolerance = tol;
       // The zero diagonals' record (null when none is kept): those that take an entry from the
       // front, the others from the back.
-      i32* const zd = keeping ? zero_diags.data() : nullptr;
+      i32* const zd = rec ? zero_diags.data() : nullptr;
       std::size_t zfirst = zero_first, zback = zero_back;
       bool over = false;
       i32 j = 0, dd = 1, tt = ne, above = 0;
@@ -1534,7 +1536,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               }
               form[dd] = 0.0f;
               low[dd] = j;
-              if (fa != nullptr) fa[dd] = 0;
+              if constexpr (rec) fa[dd] = 0;
               open = dd;
               ++dd;
             }
@@ -1560,9 +1562,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                 if constexpr (uniq) {
                   // A column names its own row once at most: this is the entry its zero diagonal
                   // takes first.
-                  if (fa != nullptr) fa[at] = e - 1;
+                  if constexpr (rec) fa[at] = e - 1;
                   open = 0;
-                } else if (fa != nullptr) {
+                } else if constexpr (rec) {
                   if (at == open) {
                     fa[at] = e - 1;
                     open = 0;
@@ -1588,13 +1590,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
               low[p] = i;
               if (!tri && inside) rows[p] = i;
               jcn[e] = p;
-              if (fa != nullptr) fa[p] = e - 1;
+              if constexpr (rec) fa[p] = e - 1;
               dd += inside ? 1 : 0;
               tt -= inside ? 0 : 1;
             }
             if (tri && !over) {
               if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
-              if (zd != nullptr) zd[open == 0 ? zfirst++ : --zback] = zero_d;
+              if constexpr (rec) zd[open == 0 ? zfirst++ : --zback] = zero_d;
             }
           }
         };
@@ -1611,10 +1613,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       zero_first = zfirst;
       zero_back = zback;
     };
-    if (rows_unique)
-      walk(std::true_type{});
+    if (rows_unique && keeping)
+      walk(std::true_type{}, std::true_type{});
+    else if (rows_unique)
+      walk(std::true_type{}, std::false_type{});
+    else if (keeping)
+      walk(std::false_type{}, std::true_type{});
     else
-      walk(std::false_type{});
+      walk(std::false_type{}, std::false_type{});
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
