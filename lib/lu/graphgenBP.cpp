@@ -305,7 +305,10 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
   };
 
   for (;;) {
-    // Breadth-first layers from all free rows at once.
+    // Breadth-first layers from all free rows at once, until every tree of the phase has found
+    // its free column: past that, every row of the frontier and every column's neighbour lies in
+    // a tree no longer searching, which the layers would only pass over.
+    std::size_t searching_trees = unmatchedu.size();
     while (qfsize > 0) {
       std::int32_t qfnextsize = 0;
       if (static_cast<float>(qfsize) > static_cast<float>(qrsize) / alpha) {
@@ -318,6 +321,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
           const std::int32_t mv = col_mate[col(v)];
           if (mv == 0) {
             leaf[static_cast<std::size_t>(r)] = v;
+            if (--searching_trees == 0) break;
           } else {
             root[static_cast<std::size_t>(mv)] = r;
             qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
@@ -339,7 +343,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
           vz::prefetch(root_p + front[q]);
           vz::prefetch(g.ip + front[q]);
         }
-        for (std::int32_t q = 0; q < qfsize; ++q) {
+        for (std::int32_t q = 0; q < qfsize && searching_trees != 0; ++q) {
           if (q + fetch_far < qfsize) {
             const std::int32_t uf = front[q + fetch_far];
             vz::prefetch(root_p + uf);
@@ -365,6 +369,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
             const std::int32_t mv = col_mate[c];
             if (mv == 0) {
               leaf_p[r] = nr + c;
+              --searching_trees;
               break;
             }
             root_p[mv] = r;
@@ -374,7 +379,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       }
       qrsize -= qfnextsize;
       std::swap(qf, qfnext);
-      qfsize = qfnextsize;
+      qfsize = searching_trees == 0 ? 0 : qfnextsize;
     }
     // Augment along the paths found.
     nextunmatchedu.clear();

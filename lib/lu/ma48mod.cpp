@@ -1506,7 +1506,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // position, and IRN(NE+p) too for those of a non-triangular block. Otherwise it writes
     // IRN(NE+p) only, and the moves copy.
     rows_placed = keeping;
-    const auto walk = [&](auto unique) {
+    const auto walk = [&](auto unique, auto recording) {
+      // With the record of the assembly kept for the next call (from_at and zero_diags) or not.
+      constexpr bool rec = decltype(recording)::value;
       constexpr bool uniq = decltype(unique)::value;
       float* const a = av.data() - 1;  // a[k] is A(k)
       float* const form = a + ne;  // form[p] is A(NE+p)
@@ -1516,7 +1518,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       i32* const keep = keepv.data() - 1;
       // Locals, which the stores of the walk cannot reach, instead of the captures.
       const i32* const co = corder;
-      i32* const fa = from_at;
+      i32* const fa = rec ? from_at : nullptr;
       const walk_ahead ah = ahead;
       i32* const sn = seen.data();  // sn[2i], sn[2i+1]: the last column with row i, its position
       const i32 ncols = n;
@@ -1525,95 +1527,103 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const float tolerance = tol;
       // The zero diagonals' record (null when none is kept): those that take an entry from the
       // front, the others from the back.
-      i32* const zd = keeping ? zero_diags.data() : nullptr;
+      i32* const zd = rec ? zero_diags.data() : nullptr;
       std::size_t zfirst = zero_first, zback = zero_back;
       bool over = false;
       i32 j = 0, dd = 1, tt = ne, above = 0;
       for (i32 jb = 1; jb <= nb && !over; ++jb) {
         const i32 nc = keep[off.nblock + 3 * jb];
-        const bool tri = keep[off.mblock + 3 * jb] < 0;
         const i32 j1 = j + 1, j2 = j + nc;
-        for (j = j1; j <= j2 && !over; ++j) {
-          ah.fetch(j, ncols);
-          const i32 qbegin = dstart[j], qend = ostart[j];
-          dstart[j] = dd;
-          ostart[j] = tt;
-          const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
-          i32 open = 0;           // that diagonal while no entry has been added to it
-          if (tri) {
-            if (dd > tt) {
-              over = true;
-              break;
-            }
-            if constexpr (!uniq) {
-              sn[2 * static_cast<std::size_t>(j)] = j;
-              sn[2 * static_cast<std::size_t>(j) + 1] = dd;
-            }
-            form[dd] = 0.0f;
-            low[dd] = j;
-            if (fa != nullptr) fa[dd] = 0;
-            open = dd;
-            ++dd;
-          }
-          const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
-          for (i32 q = qbegin; q < qend; ++q) {
-            const i32 e = column_entry(co, q, qbegin, qend);
-            const i32 i = jcn[e];
-            bool taken;
-            if constexpr (uniq)
-              taken = i == own;
-            else
-              taken = sn[2 * static_cast<std::size_t>(i)] == j;
-            if (taken) {
-              i32 at;
-              if constexpr (uniq)
-                at = zero_d;
-              else
-                at = sn[2 * static_cast<std::size_t>(i) + 1];
-              jcn[e] = at;
-              form[at] += a[e];
-              // Without repeated rows this is the one entry added to the column's zero diagonal.
-              if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
-              if constexpr (uniq) {
-                // A column names its own row once at most: this is the entry its zero diagonal
-                // takes first.
-                if (fa != nullptr) fa[at] = e - 1;
-                open = 0;
-              } else if (fa != nullptr) {
-                if (at == open) {
-                  fa[at] = e - 1;
-                  open = 0;
-                } else {
-                  rest_added.push_back(e);
-                  rest_to.push_back(at);
-                }
+        // The columns of one block, with the kind of block known to the code: a triangular one
+        // (a run of 1x1 blocks) keeps zero diagonals and no rows for the block analyses.
+        const auto columns = [&](auto triangular) [[gnu::always_inline]] {
+          constexpr bool tri = decltype(triangular)::value;
+          for (j = j1; j <= j2 && !over; ++j) {
+            ah.fetch(j, ncols);
+            const i32 qbegin = dstart[j], qend = ostart[j];
+            dstart[j] = dd;
+            ostart[j] = tt;
+            const i32 zero_d = dd;  // the column's zero diagonal, in a triangular block
+            i32 open = 0;           // that diagonal while no entry has been added to it
+            if constexpr (tri) {
+              if (dd > tt) {
+                over = true;
+                break;
               }
-              continue;
+              if constexpr (!uniq) {
+                sn[2 * static_cast<std::size_t>(j)] = j;
+                sn[2 * static_cast<std::size_t>(j) + 1] = dd;
+              }
+              form[dd] = 0.0f;
+              low[dd] = j;
+              if constexpr (rec) fa[dd] = 0;
+              open = dd;
+              ++dd;
             }
-            if (dd > tt) {
-              over = true;
-              break;
+            const i32 own = tri ? j : 0;  // the row whose entry goes to the zero diagonal (uniq)
+            for (i32 q = qbegin; q < qend; ++q) {
+              const i32 e = column_entry(co, q, qbegin, qend);
+              const i32 i = jcn[e];
+              bool taken;
+              if constexpr (uniq)
+                taken = i == own;
+              else
+                taken = sn[2 * static_cast<std::size_t>(i)] == j;
+              if (taken) {
+                i32 at;
+                if constexpr (uniq)
+                  at = zero_d;
+                else
+                  at = sn[2 * static_cast<std::size_t>(i) + 1];
+                jcn[e] = at;
+                form[at] += a[e];
+                // Without repeated rows this is the one entry added to the column's zero diagonal.
+                if constexpr (uniq) above += std::fabs(form[at]) > tolerance ? 1 : 0;
+                if constexpr (uniq) {
+                  // A column names its own row once at most: this is the entry its zero diagonal
+                  // takes first.
+                  if constexpr (rec) fa[at] = e - 1;
+                  open = 0;
+                } else if constexpr (rec) {
+                  if (at == open) {
+                    fa[at] = e - 1;
+                    open = 0;
+                  } else {
+                    rest_added.push_back(e);
+                    rest_to.push_back(at);
+                  }
+                }
+                continue;
+              }
+              if (dd > tt) {
+                over = true;
+                break;
+              }
+              const bool inside = i >= j1 && i <= j2;
+              const i32 p = inside ? dd : tt;
+              if constexpr (!uniq) {
+                sn[2 * static_cast<std::size_t>(i)] = j;
+                sn[2 * static_cast<std::size_t>(i) + 1] = p;
+              }
+              form[p] = a[e];
+              // IRN(p), and IRN(NE+p) too inside a non-triangular block.
+              low[p] = i;
+              if (!tri && inside) rows[p] = i;
+              jcn[e] = p;
+              if constexpr (rec) fa[p] = e - 1;
+              dd += inside ? 1 : 0;
+              tt -= inside ? 0 : 1;
             }
-            const bool inside = i >= j1 && i <= j2;
-            const i32 p = inside ? dd : tt;
-            if constexpr (!uniq) {
-              sn[2 * static_cast<std::size_t>(i)] = j;
-              sn[2 * static_cast<std::size_t>(i) + 1] = p;
+            if (tri && !over) {
+              if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
+              if constexpr (rec) zd[open == 0 ? zfirst++ : --zback] = zero_d;
             }
-            form[p] = a[e];
-            // IRN(p), and IRN(NE+p) too inside a non-triangular block.
-            low[p] = i;
-            if (!tri && inside) rows[p] = i;
-            jcn[e] = p;
-            if (fa != nullptr) fa[p] = e - 1;
-            dd += inside ? 1 : 0;
-            tt -= inside ? 0 : 1;
           }
-          if (tri && !over) {
-            if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
-            if (zd != nullptr) zd[open == 0 ? zfirst++ : --zback] = zero_d;
-          }
-        }
+        };
+        if (keep[off.mblock + 3 * jb] < 0)
+          columns(std::true_type{});
+        else
+          columns(std::false_type{});
         j = j2;
       }
       d = dd;
@@ -1623,10 +1633,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       zero_first = zfirst;
       zero_back = zback;
     };
-    if (rows_unique)
-      walk(std::true_type{});
+    if (rows_unique && keeping)
+      walk(std::true_type{}, std::true_type{});
+    else if (rows_unique)
+      walk(std::true_type{}, std::false_type{});
+    else if (keeping)
+      walk(std::false_type{}, std::true_type{});
     else
-      walk(std::false_type{});
+      walk(std::false_type{}, std::false_type{});
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
