@@ -7,19 +7,21 @@
 
 namespace vz {
 
-// Whether test(k) is 1 for one k of 1 .. len-1, test(k) being 0 or 1 (an int, which the
-// vectorised runs combine as it is) and reading positions k-1 and k only. Always inlined, so
-// that a caller compiled for wider vectors has the runs in those.
+// Whether test(k) is not 0 for one k of 1 .. len-1, test(k) being an integer (a 0 or 1, or any
+// bits that are all 0 where the test passes), which the vectorised runs or together as it is,
+// and reading positions k-1 and k only. Always inlined, so that a caller compiled for wider
+// vectors has the runs in those.
 template <class Test>
 [[gnu::always_inline]] inline bool any_after_first(std::int32_t len, Test test) {
+  using bits = decltype(test(std::int32_t{1}));
   constexpr std::int32_t run = 1024;
   std::int32_t k = 1;
   for (; k + run <= len; k += run) {
-    int f = 0;
+    bits f = 0;
     for (std::int32_t q = 0; q < run; ++q) f |= test(k + q);
     if (f != 0) return true;
   }
-  int f = 0;
+  bits f = 0;
   for (; k < len; ++k) f |= test(k);
   return f != 0;
 }

@@ -220,22 +220,12 @@ bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
 // the run as it is: no mask per position to turn into a 0 or a 1.
 template <bool with_skip>
 [[gnu::always_inline]] inline bool steps_off(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
-  const auto off = [v, s, skip](i32 k) {
+  return vz::any_after_first(len, [v, s, skip](i32 k) {
     const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
     std::uint32_t x = d ^ s[k];
     if constexpr (with_skip) x &= ~(0u - static_cast<std::uint32_t>(s[k] == skip));
     return x;
-  };
-  constexpr i32 run = 1024;
-  i32 k = 1;
-  for (; k + run <= len; k += run) {
-    std::uint32_t f = 0;
-    for (i32 q = 0; q < run; ++q) f |= off(k + q);
-    if (f != 0) return true;
-  }
-  std::uint32_t f = 0;
-  for (; k < len; ++k) f |= off(k);
-  return f != 0;
+  });
 }
 template <bool with_skip>
 bool steps_off_plain(const i32* v, const std::uint8_t* s, i32 len, std::uint32_t skip) {
