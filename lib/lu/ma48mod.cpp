@@ -1496,20 +1496,26 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // position, and IRN(NE+p) too for those of a non-triangular block. Otherwise it writes
     // IRN(NE+p) only, and the moves copy.
     rows_placed = keeping;
-    const auto walk = [&](auto unique, auto recording) {
-      // With the record of the assembly kept for the next call (from_at and zero_diags) or not.
+    const auto walk = [&](auto unique, auto recording, auto in_order) {
+      // With the record of the assembly kept for the next call (from_at and zero_diags) or not;
+      // for entries in column order (no column lists) or not.
       constexpr bool rec = decltype(recording)::value;
       constexpr bool uniq = decltype(unique)::value;
+      constexpr bool inord = decltype(in_order)::value;
       float* const a = av.data() - 1;  // a[k] is A(k)
       float* const form = a + ne;  // form[p] is A(NE+p)
       i32* const rows = irnv.data() + ne - 1;  // rows[p] is IRN(NE+p)
       i32* const low = rows_placed ? irnv.data() - 1 : rows;  // low[p] is IRN(p) (see above)
       i32* const jcn = jcnv.data() - 1;
       i32* const keep = keepv.data() - 1;
-      // Locals, which the stores of the walk cannot reach, instead of the captures.
-      const i32* const co = corder;
+      // Locals, which the stores of the walk cannot reach, instead of the captures. What the kind
+      // of walk knows to be null is null to the code too (no test at each entry): the column
+      // lists of entries in column order, the record of rows when no column repeats one.
+      const i32* const co = inord ? nullptr : corder;
       i32* const fa = rec ? from_at : nullptr;
-      const walk_ahead ah = ahead;
+      walk_ahead ah = ahead;
+      if constexpr (inord) ah.corder = nullptr;
+      if constexpr (uniq) ah.seen = nullptr;
       i32* const sn = seen.data();  // sn[2i], sn[2i+1]: the last column with row i, its position
       const i32 ncols = n;
       i32* const dstart = keep + off.iptrd;  // dstart[j] is KEEP(IPTRD+j)
@@ -1623,14 +1629,20 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       zero_first = zfirst;
       zero_back = zback;
     };
+    const auto walk_in = [&](auto unique, auto recording) {
+      if (corder == nullptr)
+        walk(unique, recording, std::true_type{});
+      else
+        walk(unique, recording, std::false_type{});
+    };
     if (rows_unique && keeping)
-      walk(std::true_type{}, std::true_type{});
+      walk_in(std::true_type{}, std::true_type{});
     else if (rows_unique)
-      walk(std::true_type{}, std::false_type{});
+      walk_in(std::true_type{}, std::false_type{});
     else if (keeping)
-      walk(std::false_type{}, std::true_type{});
+      walk_in(std::false_type{}, std::true_type{});
     else
-      walk(std::false_type{}, std::false_type{});
+      walk_in(std::false_type{}, std::false_type{});
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
