@@ -303,12 +303,13 @@ constexpr std::uint64_t first_two_kept() {
 // in icn of node j's list, and lists.length(j), its length.
 //
 // The search runs Tarjan's depth-first search as mc13d does, over one 16-byte record per node:
-// its state (0 while unvisited, its place on the stack while there, n + 1 once placed) and its
-// first successors other than itself. A node's own entries change nothing (its low link is never
-// above its number), so they are left out where the record holds its list. The open nodes' low
-// links, numbers and next successors stay on a path of their own, by depth; a successor on the
-// stack offers its number to the low link, which finds the same roots as mc13d's low links do,
-// so the depth-first order, the components and their order are those of mc13d.
+// its state (0 while unvisited, its place on the stack while there, the largest i32 once placed)
+// and its first successors other than itself. A node's own entries change nothing (its low link
+// is never above its number), so they are left out where the record holds its list. The open
+// nodes' low links, numbers and next successors stay on a path of their own, by depth; a
+// successor on the stack offers its number to the low link, which finds the same roots as
+// mc13d's low links do, so the depth-first order, the components and their order are those of
+// mc13d.
 template <class Lists>
 void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const Lists& lists,
                              vz::fview<std::int32_t> iorv, vz::fview<std::int32_t> ibv, std::int32_t& num_out) {
@@ -335,7 +336,9 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     nrec = large / sizeof(node);
   std::vector<node, vz::filled_allocator<node>> recs(nrec);
   node* const rec = recs.data();
-  const i32 placed = n + 1;
+  // Above every place on the stack, so that a placed node lowers no low link; a constant, so that
+  // the search's tests against it hold no register.
+  constexpr i32 placed = std::numeric_limits<i32>::max();
   rec[0] = node{placed, {0, 0}, 0};  // never a successor; looked at for a missing second one
   {
     // The lists are read, and checked, in node order. Nothing is fetched ahead: the reads of the
@@ -414,21 +417,18 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   };
   std::vector<open_node> path(64);
   open_node* pth = path.data();  // path's storage, held apart from the vector so that it stays in a register
-  const auto open = [icn](i32 v, const node& r, i32 number) {
-    if (r.ab[1] >= 0) return open_node{r.ab, r.ab + 1 + (r.ab[1] != 0), v, number, number};
-    return open_node{icn - r.ab[1], icn - r.ab[1] + r.h, v, number, number};
-  };
   i32* const ib = ibv.data() - 1;
   i32* const ior = iorv.data() - 1;
-  i32 icnt = 0;  // nodes placed so far
-  i32 num = 0;   // components found so far (given back at the end: ib's stores do not reach it)
+  i32* const stack = ib + n + 1;  // stack[-k]: the node at depth k of the stack, which grows down from ib(n)
+  i32 icnt = 0;    // nodes placed so far
+  i32* last = ib;  // ib(num), num the components found so far: the count comes from where it points
   // A node with no successor besides itself is a component of its own as soon as it is reached:
   // it is placed at once, as its push and pop would place it (its number, above every open
   // node's, lowers no low link). Nearly every node of a nearly triangular pattern is one.
   const auto place_alone = [&](i32 w) {
     rec[w].val = placed;
     ior[++icnt] = w;
-    ib[++num] = icnt;
+    *++last = icnt;
   };
   // So is an unvisited node whose successors (at most two besides itself, in its record) are
   // all placed already: pushed, it would find nothing that lowers its low link and be popped
@@ -438,20 +438,48 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     const i32 a = s.ab[0], b = s.ab[1];
     return a == 0 || ((b >= 0) & (rec[a].val == placed) & (rec[b >= 0 ? b : 0].val == placed));
   };
+  // An unvisited node w that is not alone but whose record holds its successors: pushed, it
+  // would look at them in turn, and each one that is placed, or unvisited and alone, changes
+  // nothing but its own placing; once all are, w is popped alone. That is done here without a
+  // push: they are placed in turn (w's state plays no part in their tests, as w is not placed
+  // either way), and then w. Returns the rest of w's walk from the successor where it stops,
+  // one on the stack or one that must be pushed: w is pushed with that rest, as its push would
+  // have reached it. Returns an empty walk once w is placed, and the whole walk of a node whose
+  // list goes on past its record.
+  struct walk {
+    const i32* p;
+    const i32* end;
+  };
+  const auto settle = [&](i32 w, node& s) -> walk {
+    if (s.ab[1] < 0) return walk{icn - s.ab[1], icn - s.ab[1] + s.h};
+    const i32* y = s.ab;
+    const i32* const end = s.ab + 1 + (s.ab[1] != 0);
+    for (; y != end; ++y) {
+      const node& t = rec[*y];
+      if (t.val == placed) continue;
+      if (t.val != 0 || !alone(t)) return walk{y, end};
+      place_alone(*y);
+    }
+    place_alone(w);
+    return walk{end, end};
+  };
   // Nothing is fetched ahead: a look at an unvisited successor reads its record and those of its
   // successors, which the step into it reads next, and fetches of the records past them cost
   // more than they save.
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
-    if (rec[isn].val != 0) continue;
-    if (alone(rec[isn])) {
+    node& r = rec[isn];
+    if (r.val != 0) continue;
+    if (alone(r)) {
       place_alone(isn);
       continue;
     }
-    i32 ist = 1;  // stack depth; the stack grows down from ib(n)
+    const walk first = settle(isn, r);
+    if (first.p == first.end) continue;
+    i32 ist = 1;  // stack depth
     i32 d = 0;    // depth of the open node on the path
-    rec[isn].val = 1;
-    ib[n] = isn;
-    pth[0] = open(isn, rec[isn], 1);
+    r.val = 1;
+    stack[-1] = isn;
+    pth[0] = open_node{first.p, first.end, isn, 1, 1};
     while (true) {
       open_node& p = pth[d];
       const i32* it = p.p;
@@ -467,16 +495,18 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
             place_alone(w);
             continue;
           }
+          const walk rest = settle(w, s);
+          if (rest.p == rest.end) continue;
           p.p = it;
           p.low = low;
           ++ist;
           s.val = ist;
-          ib[n + 1 - ist] = w;
+          stack[-ist] = w;
           if (static_cast<std::size_t>(++d) == path.size()) {
             path.resize(2 * path.size());
             pth = path.data();
           }
-          pth[d] = open(w, s, ist);
+          pth[d] = open_node{rest.p, rest.end, w, ist, ist};
           pushed = true;
           break;
         }
@@ -485,18 +515,18 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       if (pushed) continue;
       const open_node& q = pth[d];
       if (low >= q.numb) {
-        // The node is the root of a component: pop it with everything above it.
+        // The node is the root of a component: pop it with everything above it. Its start goes
+        // to ib after the pops, as the stack may reach down to that place.
         const i32 v = q.v;
-        ++num;
-        const i32 first = icnt + 1;
+        const i32 start = icnt + 1;
         while (true) {
-          const i32 x = ib[n + 1 - ist];
+          const i32 x = stack[-ist];
           rec[x].val = placed;
           ior[++icnt] = x;
           --ist;
           if (x == v) break;
         }
-        ib[num] = first;
+        *++last = start;
         if (d == 0) break;
         --d;
       } else {
@@ -506,7 +536,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       }
     }
   }
-  num_out = num;
+  num_out = static_cast<i32>(last - ib);
 }
 
 }  // namespace

@@ -350,6 +350,23 @@ TEST(StrongComponents, OrdersAsMc13d) {
     }
     cases.push_back(p);
   }
+  {
+    // Nodes of at most two successors that the search may place without a push, in every way
+    // their walk can end: 3's successors settle one after the other (5 only once 4 is placed),
+    // 6 places 7 and stops at 1, on the stack; 9 names 8, which is not placed while 9 is
+    // looked at; 12 must be pushed before 13 is placed; 16 and 17 are reached from the outer
+    // loop, 17 placing 21 and then itself, 16 stopping at 18, which must be pushed. Some name
+    // themselves as well.
+    pattern p;
+    p.n = 21;
+    const std::vector<std::pair<int, std::vector<int>>> lists = {
+        {1, {2, 3, 6}}, {2, {1}},     {3, {3, 4, 5}}, {5, {4}},   {6, {7, 6, 1}},  {8, {9, 10}},
+        {9, {8}},       {11, {12, 13}}, {12, {14, 15}}, {14, {12}}, {16, {18, 20}}, {17, {21, 17, 20}},
+        {18, {16, 19}}, {19, {19}}};
+    for (const auto& [i, js] : lists)
+      for (const int j : js) p.e.push_back({i, j});
+    cases.push_back(p);
+  }
   int index = 0;
   for (const pattern& p : cases) {
     SCOPED_TRACE("case " + std::to_string(index++));
