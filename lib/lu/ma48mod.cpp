@@ -1859,13 +1859,21 @@ void reuse_last(analysis& an) {
     // values then; the rest of A(NE+1..2NE) is left as it is, for the factorisation to write
     // over before it reads it.
     const bool whole = !last.moved.empty() || !last.single_entries;
-    form_left_whole = whole;
+    // Where they may be placed, place_values takes the values of the part off the diagonal
+    // blocks from the entries themselves, as the structure orders them, and the factorisation
+    // that puts them in place itself does not read the form: nothing reads that part, which
+    // takes no value here (every position takes one entry and no addition, so none of the
+    // additions below goes there).
+    const bool off_part = last.moved.empty();
+    form_left_whole = whole && off_part;
     // (A gather of independent loads: unrolled, so that more of them are under way at once.)
     if (whole) {
 #pragma GCC unroll 8
       for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
+      if (off_part) {
 #pragma GCC unroll 8
-      for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
+        for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
+      }
     } else {
       const ivec& general = last.plan.general;
       for (std::size_t q = 0; q + 2 < general.size(); q += 3) {

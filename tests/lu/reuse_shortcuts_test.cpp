@@ -101,7 +101,9 @@ std::vector<coo_matrix> read_shared_matrices() {
 // only where each position of the structure takes one entry and at most a quarter of them lie
 // in the non-triangular blocks or off the diagonal blocks, and otherwise writes A(NE+1..2NE)
 // over before it reads it; nothing else reads it. Then the form counts at the non-triangular
-// blocks only, which the block analyses of the call itself read.
+// blocks only, which the block analyses of the call itself read. Where it takes them, it takes
+// those of the part off the diagonal blocks from the entries themselves: the form counts at
+// the diagonal blocks' part, A(NE+1..NE+NZD).
 std::vector<float> readable_form(const vz::farray<std::int32_t>& keep, std::int32_t n, std::int32_t ne) {
   const vz::ma48_keep_offsets off(n, n);
   const std::int32_t nzd = keep(off.iptrd + n + 1) - 1, nz = keep(off.iptro + n + 1) - 1;
@@ -117,7 +119,7 @@ std::vector<float> readable_form(const vz::farray<std::int32_t>& keep, std::int3
   }
   std::vector<float> form;
   if (nz == ne && 4 * moving <= ne) {
-    for (std::int32_t q = ne + 1; q <= 2 * ne; ++q) form.push_back(kvmnz::eqcoef(q));
+    for (std::int32_t q = ne + 1; q <= ne + nzd; ++q) form.push_back(kvmnz::eqcoef(q));
   } else {
     for (const auto& [first, end] : general)
       for (std::int32_t p = first; p < end; ++p) form.push_back(kvmnz::eqcoef(ne + p));
