@@ -578,6 +578,28 @@ struct last_analysis {
   }
   const i32* moved_from() const { return irn_fin.data() + ne; }
 
+  // Whether a reusing call puts the block form's values in place at every position that the
+  // assembly assigns (but those off the diagonal blocks where the values may be placed: see
+  // gather_form), as against only at the non-triangular blocks.
+  bool form_gathered_whole() const { return !moved.empty() || !single_entries; }
+  // The values of the block form from the entries' A(1..NE) (a[k - 1] is A(k)), for a reusing
+  // call: each position the assembly assigns takes its entry's value, in position order, into
+  // A(NE+p). Where the values may be placed, place_values takes the values of the part off the
+  // diagonal blocks from the entries themselves, as the structure orders them, and the
+  // factorisation that puts them in place itself does not read the form: nothing reads that
+  // part, which takes no value here (every position then takes one entry and no addition).
+  // (A gather of independent loads: unrolled, so that more of them are under way at once.)
+  void gather_form(float* a, i32 len) const {
+    float* const form = a + len - 1;  // form[p] is A(NE+p)
+    const i32* const at = from.data();  // at[p - 1]: the entry of position p
+#pragma GCC unroll 8
+    for (i32 p = 1; p <= low_end; ++p) form[p] = a[at[p - 1]];
+    if (moved.empty()) {
+#pragma GCC unroll 8
+      for (i32 p = high_start; p <= len; ++p) form[p] = a[at[p - 1]];
+    }
+  }
+
   // KEEP(IPTRD+j) (iptrd[j]) at those columns, into `to`.
   void take_general(ivec& to, const i32* iptrd) {
     to.clear();
@@ -1830,7 +1852,8 @@ inline void count_diagonals(Value value, const i32* at, i32 len, float tol, i32&
 // of the last analysis with the new values, the block analyses run again, and the final
 // structure of the last analysis when the block orders come out the same (otherwise the whole
 // analysis, with the block results just found). IRN(1..NE) and JCN(1..NE) already hold the
-// final structure (last_analysis::take_pattern).
+// final structure (last_analysis::take_pattern), and A(NE+1..2NE) the block form's values where
+// the call takes them whole (last_analysis::gather_form, before the checks).
 void reuse_last(analysis& an) {
   auto& KEEP = an.KEEP;
   auto& INFO = an.INFO;
@@ -1861,8 +1884,9 @@ void reuse_last(analysis& an) {
   {
     float* const a = an.av.data();  // a[k - 1] is A(k)
     float* const form = a + ne - 1;  // form[p] is A(NE+p)
-    // Each assigned position takes its entry's value, in position order; then the zero
-    // diagonals start from 0.0 and the added entries go on.
+    // Each assigned position takes its entry's value, in position order (where the call takes
+    // the form whole, it has: see gather_form); then the zero diagonals start from 0.0 and the
+    // added entries go on.
     const i32* const from = last.from.data();  // from[p - 1] for position p
     // Where the values cannot be placed from the form (see place_values) and every position
     // takes one entry and no addition, nothing after this call reads the form: within it, the
@@ -1870,15 +1894,9 @@ void reuse_last(analysis& an) {
     // diagonals are counted below from the entries themselves. Only those blocks take their
     // values then; the rest of A(NE+1..2NE) is left as it is, for the factorisation to write
     // over before it reads it.
-    const bool whole = !last.moved.empty() || !last.single_entries;
-    form_left_whole = whole;
-    // (A gather of independent loads: unrolled, so that more of them are under way at once.)
-    if (whole) {
-#pragma GCC unroll 8
-      for (i32 p = 1; p <= last.low_end; ++p) form[p] = a[from[p - 1]];
-#pragma GCC unroll 8
-      for (i32 p = last.high_start; p <= ne; ++p) form[p] = a[from[p - 1]];
-    } else {
+    const bool whole = last.form_gathered_whole();
+    form_left_whole = whole && last.moved.empty();
+    if (!whole) {
       const ivec& general = last.plan.general;
       for (std::size_t q = 0; q + 2 < general.size(); q += 3) {
         const i32 p1 = column_start[general[q + 1] + general[q + 2]];
@@ -2046,6 +2064,13 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   form_left_whole = true;
   analysis an(m, n, ne, la, av, irnv, jcnv, keepv, cntlv, icntlv, infov, rinfo, lindepj);
   an.start_info();
+  // Where the call may reuse the last one's structure and take its block form's values whole,
+  // they are gathered first, while the entries' values, which the caller has just put in place,
+  // are still at hand: the checks below read several times as much elsewhere. A call that does
+  // not reuse it after all assembles the form itself, over what this wrote.
+  const bool gathered = copy_unchanged_form && m_ma50flo::attempt_reuse && last.valid && last.m == m &&
+                        last.n == n && last.ne == ne && last.form_gathered_whole();
+  if (gathered) last.gather_form(av.data(), ne);
   const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
   const i32* const irn_given = given != nullptr ? given->irn : irnv.data();
   const i32* const jcn_given = given != nullptr ? given->jcn : jcnv.data();

@@ -62,7 +62,9 @@ void forget_placing();
 // last one's structure, where its values cannot be placed (place_values) and every position of
 // the form takes one entry, leaves it there only at the positions of the non-triangular blocks,
 // which its block analyses read: nothing after it reads the form, and the factorisation writes
-// A(NE+1..2NE) over before it reads it.
+// A(NE+1..2NE) over before it reads it. Where they may be placed, it leaves the form's diagonal
+// blocks' part, and not the part off the diagonal blocks, which place_values takes from the
+// entries themselves.
 inline bool form_left_whole = true;
 // On (the default): place_values places what it can; off: it never does, and the factorisation
 // puts every value in place itself. Both give the same results; the switch exists for

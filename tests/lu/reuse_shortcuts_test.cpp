@@ -101,7 +101,9 @@ std::vector<coo_matrix> read_shared_matrices() {
 // only where each position of the structure takes one entry and at most a quarter of them lie
 // in the non-triangular blocks or off the diagonal blocks, and otherwise writes A(NE+1..2NE)
 // over before it reads it; nothing else reads it. Then the form counts at the non-triangular
-// blocks only, which the block analyses of the call itself read.
+// blocks only, which the block analyses of the call itself read. Where it takes them, it takes
+// those of the part off the diagonal blocks from the entries themselves: the form counts at
+// the diagonal blocks' part, A(NE+1..NE+NZD).
 std::vector<float> readable_form(const vz::farray<std::int32_t>& keep, std::int32_t n, std::int32_t ne) {
   const vz::ma48_keep_offsets off(n, n);
   const std::int32_t nzd = keep(off.iptrd + n + 1) - 1, nz = keep(off.iptro + n + 1) - 1;
@@ -117,7 +119,7 @@ std::vector<float> readable_form(const vz::farray<std::int32_t>& keep, std::int3
   }
   std::vector<float> form;
   if (nz == ne && 4 * moving <= ne) {
-    for (std::int32_t q = ne + 1; q <= 2 * ne; ++q) form.push_back(kvmnz::eqcoef(q));
+    for (std::int32_t q = ne + 1; q <= ne + nzd; ++q) form.push_back(kvmnz::eqcoef(q));
   } else {
     for (const auto& [first, end] : general)
       for (std::int32_t p = first; p < end; ++p) form.push_back(kvmnz::eqcoef(ne + p));
@@ -1174,6 +1176,69 @@ TEST_F(ReuseShortcuts, StoreBehindTheEntriesIsWrittenBeforeAReusingCallReadsIt) 
   }
   EXPECT_GT(whole, 0);
   EXPECT_GT(in_part, 0);
+}
+
+// The same matrix with its middle entry moved to the first row after its own (cyclically) that
+// its column lacks: the same number of entries, another pattern.
+coo_matrix middle_entry_moved_in_its_column(const coo_matrix& a) {
+  coo_matrix b = a;
+  const std::size_t k = b.row.size() / 2;
+  const auto taken = [&b, k](std::int32_t i) {
+    for (std::size_t q = 0; q < b.row.size(); ++q)
+      if (b.col[q] == b.col[k] && b.row[q] == i) return true;
+    return false;
+  };
+  std::int32_t i = b.row[k];
+  do i = i % b.nrows + 1;
+  while (taken(i) && i != b.row[k]);
+  b.row[k] = i;
+  return b;
+}
+
+// A call that may reuse the last analysis's structure gathers the block form's values before it
+// checks the pattern; one whose pattern turns out to differ (an entry moved within its column,
+// the same number of entries) assembles the form itself over what the gather wrote. Calls that
+// go from one pattern to the other and back, with the store behind the entries written over with
+// NaNs before each, give what they give with the form always built: analysis, stored matrix,
+// factors, solution and messages. On matrices whose values may be placed (which the gather takes
+// whole) and on others.
+TEST_F(ReuseShortcuts, PatternRefusedAfterTheGatherGivesTheBuiltForm) {
+  std::vector<coo_matrix> mats = placing_matrices();
+  ASSERT_GT(mats.size(), 3u);  // the shared matrices were read
+  int gathered_then_refused = 0;
+  for (const coo_matrix& a : mats) {
+    const coo_matrix moved = middle_entry_moved_in_its_column(a);
+    ASSERT_NE(moved.row, a.row);
+    ASSERT_EQ(moved.nnz(), a.nnz());
+    SCOPED_TRACE("order " + std::to_string(a.nrows) + ", " + std::to_string(a.nnz()) + " entries");
+    std::vector<outcome> runs[2];  // the block form copied where it may be; always built
+    for (int built = 0; built < 2; ++built) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = built == 0;
+      vz::lutool::default_lu lu(a), lu_moved(moved);
+      m_ma50flo::attempt_reuse = false;
+      runs[built].push_back(step(lu, a, a.val));
+      std::uint32_t seed = 2463534242u;
+      const std::pair<vz::lutool::default_lu*, const coo_matrix*> calls[] = {
+          {&lu, &a}, {&lu_moved, &moved}, {&lu_moved, &moved}, {&lu, &a}};
+      // The call before placed its values (so that this one gathers them whole), on the pattern
+      // `before` (another one: this one refuses the kept pattern).
+      bool placed_before = false;
+      const coo_matrix* before = &a;
+      for (const auto& [l, b] : calls) {
+        std::fill(kvmnz::eqcoef.data() + b->nnz(), kvmnz::eqcoef.data() + kvmnz::len_eqcoef(),
+                  std::numeric_limits<float>::quiet_NaN());
+        const std::int64_t placed = ma48mod::values_placed;
+        runs[built].push_back(step(*l, *b, scattered(b->val, 1e-3, seed += 7919u)));
+        if (built == 0 && placed_before && b != before) ++gathered_then_refused;
+        placed_before = ma48mod::values_placed > placed;
+        before = b;
+      }
+    }
+    ma48mod::copy_unchanged_form = true;
+    expect_call_by_call(runs[0], runs[1], "call");
+  }
+  EXPECT_GT(gathered_then_refused, 0);
 }
 
 // A matching taken again on a pattern that has lost one of its matched entries and gives another
