@@ -1157,8 +1157,9 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     rows_counted = false;
     if (counted) {
       take_in_upper_half(irnv, ne);  // the pattern goes to IRN(NE+1..2NE)
+      // The rows were counted from these very entries as the columns' starts were found.
       if (mc21_methods::graph_from_columns(made_graph, n, in_irn, colstart.data(), irnv.data() + ne - 1,
-                                           std::move(rowcount))) {
+                                           std::move(rowcount), mc21_methods::counted_from_entries{})) {
         graph_made = true;
         pattern_starts = colstart.data();
         return ne;

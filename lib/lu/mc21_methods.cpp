@@ -84,6 +84,9 @@ void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, 
 // and marks before it, where -c is written; col_pointer(c) is left where its rows start,
 // h(c) + 1, and col_pointer(N+1) at h(N+1), where -(N+1) closes the last list. Counts that
 // did not come from the pattern write no mark past the lists (close_columns then fails).
+// `Exact`: the counts were taken from the very entries the lists are made of, so that every
+// start lies inside them and none is clamped.
+template <bool Exact>
 void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   std::uint32_t* ptr = g.col_pointer.data();
   std::int32_t* const endv = g.endv;
@@ -91,12 +94,12 @@ void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   std::uint64_t h = 1;
   for (std::int32_t c = 1; c <= n; ++c) {
     const std::uint32_t d = ptr[c + 1];
-    endv[h <= end ? h : 0] = -c;
-    ptr[c] = static_cast<std::uint32_t>(std::min<std::uint64_t>(h + 1, end + 1));
+    endv[Exact || h <= end ? h : 0] = -c;
+    ptr[c] = static_cast<std::uint32_t>(Exact ? h + 1 : std::min<std::uint64_t>(h + 1, end + 1));
     h += std::uint64_t{d} + 1;
   }
-  ptr[n + 1] = static_cast<std::uint32_t>(std::min<std::uint64_t>(h, end + 1));
-  endv[h <= end ? h : 0] = -(n + 1);
+  ptr[n + 1] = static_cast<std::uint32_t>(Exact ? h : std::min<std::uint64_t>(h, end + 1));
+  endv[Exact || h <= end ? h : 0] = -(n + 1);
   ptr[0] = 1;
 }
 
@@ -110,7 +113,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
   std::uint32_t* ptr = g.col_pointer.data();
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int64_t k = g.row_begin(i); k < g.row_end(i); ++k) ++ptr[icn[k - 1] + 1];
-  starts_from_counts(g, n);
+  starts_from_counts<false>(g, n);
   fill_columns(g, n, icn, licn);
 }
 
@@ -120,7 +123,7 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
     vz::check_failed("graph_from_data: column counts of another order", __FILE__, __LINE__);
   start_graph(g, n, icn, licn, ip);
   g.col_pointer = std::move(counts);
-  starts_from_counts(g, n);
+  starts_from_counts<false>(g, n);
   fill_columns(g, n, icn, licn);
 }
 
@@ -169,6 +172,9 @@ bool repeated_in_a_list(const std::int32_t* endv, std::size_t end) {
 // which Karp-Sipser leaves alone, each row at the next one whatever its degree and the count
 // moved on only for degree 1, so that no branch waits on a row's degree; they go to their list
 // in one copy at the end.
+// `Exact`: the counts were taken from these entries (see starts_from_counts), so that no slot
+// lies past the lists and none is tested at each entry.
+template <bool Exact>
 bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
                        std::int32_t* form) {
   static_assert(graphgenbp::row_slots >= 3, "the rows of degree 1 need the third slot of each row");
@@ -186,7 +192,7 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
       const std::int32_t i = irn[k];
       form[b + e - 1 - k] = i;
       const std::uint32_t slot = ptr[i];
-      const bool inside = slot <= last;
+      const bool inside = Exact || slot <= last;
       outside |= !inside;
       endv[inside ? slot : 0] = j;
       ptr[i] = slot + 1;
@@ -233,16 +239,31 @@ void match_into(graphgenbp::graph&& g, vz::fview<std::int32_t> iperm, std::int32
 
 }  // namespace
 
-bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
-                        std::int32_t* form, graphgenbp::uvec&& counts) {
+namespace {
+
+template <bool Exact>
+bool columns_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
+                   std::int32_t* form, graphgenbp::uvec&& counts) {
   if (counts.size() < static_cast<std::size_t>(n) + 2)
     vz::check_failed("graph_from_columns: row counts of another order", __FILE__, __LINE__);
   start_graph(g, n, form + 1, cs[n + 1] - 1, cs + 1);
   g.col_pointer = std::move(counts);
-  starts_from_counts(g, n);
-  const bool made = fill_from_columns(g, n, irn, cs, form);
+  starts_from_counts<Exact>(g, n);
+  const bool made = fill_from_columns<Exact>(g, n, irn, cs, form);
   if (!made) free_graph(g);
   return made;
+}
+
+}  // namespace
+
+bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
+                        std::int32_t* form, graphgenbp::uvec&& counts) {
+  return columns_graph<false>(g, n, irn, cs, form, std::move(counts));
+}
+
+bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
+                        std::int32_t* form, graphgenbp::uvec&& counts, counted_from_entries) {
+  return columns_graph<true>(g, n, irn, cs, form, std::move(counts));
 }
 
 void mc21a_interface(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,

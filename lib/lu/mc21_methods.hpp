@@ -44,6 +44,12 @@ void graph_from_data(graphgenbp::graph& g, std::int32_t n, const std::int32_t* i
 // before its next one), so no marks are needed.
 bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
                         std::int32_t* form, graphgenbp::uvec&& counts);
+// The same where COUNTS were counted from these very entries, each row in 1..N (as the caller
+// counted them while it read them): no slot then lies past the lists, and none is tested per
+// entry. Counts of other entries are the caller's error, which the final total check reports.
+struct counted_from_entries {};
+bool graph_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
+                        std::int32_t* form, graphgenbp::uvec&& counts, counted_from_entries);
 void free_graph(graphgenbp::graph& g);
 
 }  // namespace mc21_methods

@@ -308,14 +308,17 @@ by_columns entries_by_columns(const std::vector<std::vector<std::int32_t>>& colu
   return e;
 }
 
-void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, const std::string& what) {
-  SCOPED_TRACE(what);
+// EXACT: through the form for counts taken from these very entries, which tests no slot.
+void expect_graph_made_is_the_patterns(const std::vector<std::vector<std::int32_t>>& columns, bool exact) {
+  SCOPED_TRACE(exact ? "counts of these entries" : "counts checked");
   by_columns e = entries_by_columns(columns);
   const std::int32_t n = e.n, ne = static_cast<std::int32_t>(e.irn.size()) - 1;
   std::vector<std::int32_t> form(static_cast<std::size_t>(ne) + 1, -7);
   graphgenbp::graph made;
-  const bool ok = mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(),
-                                                   std::move(e.counts));
+  const bool ok = exact ? mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(),
+                                                           std::move(e.counts), mc21_methods::counted_from_entries{})
+                        : mc21_methods::graph_from_columns(made, n, e.irn.data(), e.cs.data(), form.data(),
+                                                           std::move(e.counts));
   EXPECT_TRUE(std::equal(form.begin() + 1, form.end(), e.form.begin() + 1, e.form.end()));
   EXPECT_EQ(ok, !e.repeats);
   if (!ok) {
@@ -349,6 +352,11 @@ void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& c
   EXPECT_EQ(got_numnz, want_numnz);
   EXPECT_EQ(got, want);
   mc21_methods::free_graph(ref);
+}
+
+void expect_graph_of_its_pattern(const std::vector<std::vector<std::int32_t>>& columns, const std::string& what) {
+  SCOPED_TRACE(what);
+  for (const bool exact : {false, true}) expect_graph_made_is_the_patterns(columns, exact);
 }
 
 TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
