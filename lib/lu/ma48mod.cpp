@@ -448,10 +448,14 @@ struct last_analysis {
     v.keep(a.allocated() ? a.data() : nullptr, a.allocated() ? static_cast<i32>(a.size()) : 0);
   }
 
+  // The sizes and settings, compared before anything else (no array is read).
+  bool sizes_fit(i32 m_, i32 n_, i32 ne_, i32 minblk_) const {
+    return valid && m_ == m && n_ == n && ne_ == ne && minblk_ == minblk && nblock_save == nblock;
+  }
   // Everything but the entry pattern, which take_pattern compares.
   bool fits(i32 m_, i32 n_, i32 ne_, i32 minblk_) const {
-    return valid && m_ == m && n_ == n && ne_ == ne && minblk_ == minblk && nblock_save == nblock &&
-           same(diag, diag_perm) && same(strong, strong_perm) && same(starts, block_starts);
+    return sizes_fit(m_, n_, ne_, minblk_) && same(diag, diag_perm) && same(strong, strong_perm) &&
+           same(starts, block_starts);
   }
 
   // When irn_given and jcn_given (NE each; they may be IRN and JCN themselves) hold the kept
@@ -582,6 +586,9 @@ struct last_analysis {
   // assembly assigns (but those off the diagonal blocks where the values may be placed: see
   // gather_form), as against only at the non-triangular blocks.
   bool form_gathered_whole() const { return !moved.empty() || !single_entries; }
+  // Whether that takes the part off the diagonal blocks too: where no value moves, the
+  // factorisation reads the form as it is.
+  bool off_part_gathered() const { return moved.empty(); }
   // The values of the block form from the entries' A(1..NE) (a[k - 1] is A(k)), for a reusing
   // call: each position the assembly assigns takes its entry's value, in position order, into
   // A(NE+p). Where the values may be placed, place_values takes the values of the part off the
@@ -594,7 +601,7 @@ struct last_analysis {
     const i32* const at = from.data();  // at[p - 1]: the entry of position p
 #pragma GCC unroll 8
     for (i32 p = 1; p <= low_end; ++p) form[p] = a[at[p - 1]];
-    if (moved.empty()) {
+    if (off_part_gathered()) {
 #pragma GCC unroll 8
       for (i32 p = high_start; p <= len; ++p) form[p] = a[at[p - 1]];
     }
@@ -1896,7 +1903,7 @@ void reuse_last(analysis& an) {
     // values then; the rest of A(NE+1..2NE) is left as it is, for the factorisation to write
     // over before it reads it.
     const bool whole = last.form_gathered_whole();
-    form_left_whole = whole && last.moved.empty();
+    form_left_whole = whole && last.off_part_gathered();
     if (!whole) {
       const ivec& general = last.plan.general;
       for (std::size_t q = 0; q + 2 < general.size(); q += 3) {
@@ -2069,10 +2076,9 @@ void analyse(i32 m, i32 n, i32 ne, i32 la, vz::fview<float> av, vz::fview<i32> i
   // they are gathered first, while the entries' values, which the caller has just put in place,
   // are still at hand: the checks below read several times as much elsewhere. A call that does
   // not reuse it after all assembles the form itself, over what this wrote.
-  const bool gathered = copy_unchanged_form && m_ma50flo::attempt_reuse && last.valid && last.m == m &&
-                        last.n == n && last.ne == ne && last.form_gathered_whole();
-  if (gathered) last.gather_form(av.data(), ne);
-  const bool fits = copy_unchanged_form && m_ma50flo::attempt_reuse && last.fits(m, n, ne, an.minblk);
+  const bool may_fit = copy_unchanged_form && m_ma50flo::attempt_reuse && last.sizes_fit(m, n, ne, an.minblk);
+  if (may_fit && last.form_gathered_whole()) last.gather_form(av.data(), ne);
+  const bool fits = may_fit && last.fits(m, n, ne, an.minblk);
   const i32* const irn_given = given != nullptr ? given->irn : irnv.data();
   const i32* const jcn_given = given != nullptr ? given->jcn : jcnv.data();
   if (given != nullptr) an.before_whole = &given->before_whole;
