@@ -15,6 +15,9 @@
 //                      over KLU's refactor (ours_over_klu); also our own fresh analyse +
 //                      factorise on the same values (refactor_over_fresh), and the reusing
 //                      analysis + factorise over that fresh analysis (refactorise_over_analyse)
+//   first_ours/<file>, first_klu/<file> (the files of LU_BENCH_FILES): the first analyse +
+//                      factorise of a fresh process, of ours or of KLU, one case per process
+//                      (first_ms, first_faults)
 // Both report the times of ours and of KLU (ours_ms, klu_ms), and the pages of memory each touched
 // for the first time while it ran, the minor page faults (faults_ours, faults_klu): much of a
 // first analysis is the system giving it fresh pages. The repeated cases also report the
@@ -52,6 +55,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -430,6 +434,40 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
   vz::os::restore_defaults();
 }
 
+// The first factorisation of a fresh process, of ours (first_ours/) or of KLU (first_klu/), on
+// a matrix of LU_BENCH_FILES: run one case alone in its own process (a filter naming it), so that
+// neither finds the pages, caches or heap the other or an earlier repetition left. The time
+// (first_ms) and the pages touched afresh (first_faults) of analyse + factorise.
+void run_first(benchmark::State& state, bench_case& bc, bool klu) {
+  std::string err;
+  if (!load(bc, err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  const vz::lutool::coo_matrix& a = *bc.a;
+  vz::state::reset_all();
+  vz::os::current().write_terminal = [](std::string_view) {};
+  csc c = to_csc(a);
+  bool done = false;
+  for (auto _ : state) {
+    klu_ref k;
+    std::optional<vz::lutool::default_lu> lu;
+    if (!klu) lu.emplace(a);  // as lu_check: the store is made before the clock starts
+    const double f0 = minor_faults();
+    const double t0 = thread_seconds();
+    if (klu)
+      done = k.factor_only(c);
+    else
+      done = lu->analyse(a.val) >= 0 && lu->factorise() >= 0;
+    const double t = thread_seconds() - t0;
+    state.SetIterationTime(t);
+    state.counters["first_ms"] = 1000.0 * t;
+    state.counters["first_faults"] = minor_faults() - f0;
+  }
+  if (!done) state.SkipWithError("factorisation failed");
+  vz::os::restore_defaults();
+}
+
 std::vector<std::int32_t> orders(const char* variable, std::vector<std::int32_t> v) {
   if (const char* e = std::getenv(variable)) {
     v.clear();
@@ -533,7 +571,15 @@ void register_all() {
       bc->reference_superlu = false;
       const std::string name = std::filesystem::path(bc->path).parent_path().filename().string() + "_" +
                                std::filesystem::path(bc->path).stem().string();
+      bench_case* p = bc.get();
       register_case(name, std::move(bc), true);
+      for (bool klu : {false, true})
+        benchmark::RegisterBenchmark(((klu ? "first_klu/" : "first_ours/") + name).c_str(),
+                                     [p, klu](benchmark::State& s) { run_first(s, *p, klu); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(1);
     }
   }
   for (std::int32_t n : orders("LU_BENCH_MODEL_ORDERS", {10000, 20000, 50000, 100000, 200000, 500000})) {

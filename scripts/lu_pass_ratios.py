@@ -11,7 +11,11 @@ its johansen.cmf with "equations file = pass" added (pass.eq4), then
   - lu_check on the same files, the same number of times: the least of its own analyse +
     factorise and refactorise times (the processor time of the process, as the tool prints
     them), and its peak resident memory (the whole tool: reading, the LU, the solve and its
-    refinement).
+    refinement);
+  - the first analyse + factorise of a fresh process, of ours and of KLU, by bench_lu's
+    first_ours/ and first_klu/ cases, each in a process of its own, the same number of times,
+    the least of each and their ratio: lu_check's call is also its process's first, and this
+    compares it with KLU's first call, not with KLU's warm repetitions.
 The memory bench_lu counts (mem_ours_MB) is that of the C++ heap; the LU's large arrays are mapped
 from the system and show in lu_check's peak.
 Every command runs under `taskset -c CPUS` with OPENBLAS_NUM_THREADS=1.
@@ -148,7 +152,7 @@ def main():
 
     print(f"{'pass':<28} {'full ours/KLU':>13} {'ours ms':>9} {'KLU ms':>9} {'refactor ours/KLU':>17} "
           f"{'ours ms':>9} {'KLU ms':>9} {'mem ours MB':>11} {'mem KLU MB':>10} {'lu_check a+f s':>14} {'refact s':>9} "
-          f"{'lu_check peak MB':>16}")
+          f"{'lu_check peak MB':>16} {'1st ours ms':>11} {'1st KLU ms':>10} {'1st ours/KLU':>12}")
     for program, scale, folder in cases:
         name = f"{folder.name}_pass"
         full, refa = aggregate(stats, f"full/{name}", "min"), aggregate(stats, f"refactor/{name}", "min")
@@ -159,10 +163,15 @@ def main():
             value = {line[k]: line[k + 1] for k in range(0, 20, 2)}
             af.append(float(value["analyse"]) + float(value["factorise"]))
             rf.append(float(value["refactorise"]))
+        first = {}
+        for who in ("ours", "klu"):
+            first[who] = min(aggregate(bench_stats(build, f"^first_{who}/{name}/", pin, benv), f"first_{who}/{name}", "")
+                             ["first_ms"] for _ in range(a.repeats))
         print(f"{program + ' ' + str(scale) + 'x':<28} {full['ours_ms'] / full['klu_ms']:>13.3f} {full['ours_ms']:>9.2f} "
               f"{full['klu_ms']:>9.2f} {refa['ours_ms'] / refa['klu_ms']:>17.3f} {refa['ours_ms']:>9.2f} "
               f"{refa['klu_ms']:>9.2f} {full_med['mem_ours_MB']:>11.1f} {full_med['mem_klu_MB']:>10.1f} "
-              f"{min(af):>14.4f} {min(rf):>9.4f} {max(rss):>16.1f}")
+              f"{min(af):>14.4f} {min(rf):>9.4f} {max(rss):>16.1f} {first['ours']:>11.2f} {first['klu']:>10.2f} "
+              f"{first['ours'] / first['klu']:>12.3f}")
     if not a.keep:
         shutil.rmtree(work, ignore_errors=True)
 
