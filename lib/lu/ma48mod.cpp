@@ -47,6 +47,8 @@ using zvec = std::vector<i32, vz::zeroed_allocator<i32>>;
 using ovec = std::vector<i32, vz::filled_allocator<i32>>;
 using pvec = std::vector<i32, vz::overwrite_allocator<i32>>;
 using svec = std::vector<std::uint8_t, vz::zeroed_allocator<std::uint8_t>>;
+// Bytes each written before they are read (pvec's kind).
+using bvec = std::vector<std::uint8_t, vz::overwrite_allocator<std::uint8_t>>;
 
 void msg(const char* s) { vz_output::vz_to_out_1('t', 0, s); }
 
@@ -293,7 +295,7 @@ std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) { return step
 struct rising_copy {
   static constexpr std::uint8_t aside = 255;
   i32 len = 0, first = 0;
-  svec steps;       // steps[k] = v[k] - v[k-1] for k = 1 .. len-1 (steps[0] unused)
+  bvec steps;       // steps[k] = v[k] - v[k-1] for k = 1 .. len-1 (steps[0] unused)
   ivec wide, wide_step;  // the k of each step set aside, in increasing order, and the step
   ovec whole;
 
@@ -303,7 +305,8 @@ struct rising_copy {
     whole.clear();
     wide.clear();
     wide_step.clear();
-    svec s(static_cast<std::size_t>(std::max(n, 0)));
+    // Each step's byte is written below, and only those are read: storage as it comes.
+    bvec s(static_cast<std::size_t>(std::max(n, 0)));
     const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
     // Every step into its byte, with a count of those set aside and a mark of any that falls:
     // one pass without a branch, in runs of a fixed length, which the compiler vectorises. The
@@ -338,7 +341,7 @@ struct rising_copy {
       steps.swap(s);
       return;
     }
-    svec().swap(steps);
+    bvec().swap(steps);
     ivec().swap(wide);
     ivec().swap(wide_step);
     copy_to(whole, v, static_cast<std::size_t>(n));
@@ -1787,7 +1790,14 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     const bool perm_first = vz::array_storage::kept_holds(perm_bytes);
     if (perm_first) last.save_perm(keepv.data(), last.keep_perm);
     last_analysis::keep_copy(last.diag, diag_perm);
-    last_analysis::keep_copy(last.strong, strong_perm);
+    // The block form's order (N) here when a kept block holds it, or when it is long enough to
+    // lie on large pages of its own. Otherwise after the final columns: their block, mapped
+    // afresh on whole large pages, leaves the rest of its last one kept, its pages in already,
+    // where here the order would take new pages of the heap.
+    const std::size_t strong_bytes = sizeof(i32) * static_cast<std::size_t>(strong_perm.allocated() ? strong_perm.size() : 0);
+    const bool strong_now =
+        strong_bytes >= vz::array_storage::large_pages_from() || vz::array_storage::kept_holds(strong_bytes);
+    if (strong_now) last_analysis::keep_copy(last.strong, strong_perm);
     last_analysis::keep_copy(last.starts, block_starts);
     last.nblock = nblock_save;
     last.nb = nb, last.info11 = INFO(11), last.info12 = INFO(12);
@@ -1811,6 +1821,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.above_ready = last.single_entries && all_above;
     last.placed_above = tol;
     copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));
+    if (!strong_now) last_analysis::keep_copy(last.strong, strong_perm);
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value
     // here, which its zero then replaces.
