@@ -1336,6 +1336,55 @@ TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
   ma48mod::copy_unchanged_form = true;
 }
 
+// The block form's order and its block starts kept for the next call are compared with those a
+// caller may have written over since the last call, as the matching is: two places of the order
+// swapped (the pattern then no longer fits the blocks, and the call says so), or a block start
+// one place on, is seen, and the call gives what one that builds its block form gives.
+TEST_F(ReuseShortcuts, BlockFormOrderWrittenOverSinceTheLastCallIsNotTaken) {
+  const coo_matrix a = bidiagonal_with_blocks(128, {{20, 3}, {60, 4}});
+  const std::int32_t n = a.nrows;
+  enum class change { none, order_swapped, start_moved };
+  const struct {
+    const char* name;
+    change what;
+  } cases[] = {{"nothing changed", change::none},
+               {"the first and the last place of the order swapped", change::order_swapped},
+               {"a block start one place on", change::start_moved}};
+  const char* const refused = " Failed reusing strong connect permutation";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcome runs[2];  // the block form copied where it may be; always built
+    for (int built = 0; built < 2; ++built) {
+      vz::state::reset_all();
+      ma48mod::copy_unchanged_form = built == 0;
+      open_lu lu(a);
+      m_ma50flo::attempt_reuse = false;
+      step(lu, a, a.val);
+      step(lu, a, scattered(a.val, 1e-3, 362436069u));
+      vz::farray<std::int32_t>& order = ma48mod::strong_perm;
+      vz::farray<std::int32_t>& starts = ma48mod::block_starts;
+      ASSERT_TRUE(order.allocated());
+      ASSERT_EQ(order.size(), n);
+      ASSERT_TRUE(starts.allocated());
+      if (c.what == change::order_swapped) std::swap(order(1), order(n));
+      if (c.what == change::start_moved) {
+        // A start that can move one place on and stay below the next one.
+        std::int32_t b = 2;
+        while (b < starts.size() && starts(b) + 1 >= starts(b + 1)) ++b;
+        ASSERT_LT(b, starts.size());
+        starts(b) += 1;
+      }
+      runs[built] = step(lu, a, scattered(a.val, 2e-3, 521288629u));
+      const bool said_refused = runs[built].messages.find(refused) != std::string::npos;
+      if (c.what != change::start_moved) {
+        EXPECT_EQ(said_refused, c.what == change::order_swapped);
+      }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+  }
+  ma48mod::copy_unchanged_form = true;
+}
+
 // A reusing call whose values make a non-triangular block take other pivots goes on to the whole
 // analysis, and then reuses that one: a cycle of eight columns (each column its diagonal and the
 // row below it, the last column the first row) whose diagonal dominates first and whose other
