@@ -299,15 +299,23 @@ std::map<std::string, std::map<std::int32_t, family_times>>& families() {
   return f;
 }
 
-void run(benchmark::State& state, bench_case& bc, bool refactor) {
+// The case's matrix, loaded on its first use, and the library in its start state with its
+// terminal silent; none (the case skipped) when the matrix cannot be read.
+const vz::lutool::coo_matrix* ready(benchmark::State& state, bench_case& bc) {
   std::string err;
   if (!load(bc, err)) {
     state.SkipWithError(err.c_str());
-    return;
+    return nullptr;
   }
-  const vz::lutool::coo_matrix& a = *bc.a;
   vz::state::reset_all();
   vz::os::current().write_terminal = [](std::string_view) {};
+  return bc.a.get();
+}
+
+void run(benchmark::State& state, bench_case& bc, bool refactor) {
+  const vz::lutool::coo_matrix* const ap = ready(state, bc);
+  if (!ap) return;
+  const vz::lutool::coo_matrix& a = *ap;
   std::vector<double> xt(static_cast<std::size_t>(a.nrows), 1.0);
   const std::vector<double> rhs = vz::lutool::multiply(a, xt);
   csc c = to_csc(a);
@@ -439,14 +447,9 @@ void run(benchmark::State& state, bench_case& bc, bool refactor) {
 // neither finds the pages, caches or heap the other or an earlier repetition left. The time
 // (first_ms) and the pages touched afresh (first_faults) of analyse + factorise.
 void run_first(benchmark::State& state, bench_case& bc, bool klu) {
-  std::string err;
-  if (!load(bc, err)) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  const vz::lutool::coo_matrix& a = *bc.a;
-  vz::state::reset_all();
-  vz::os::current().write_terminal = [](std::string_view) {};
+  const vz::lutool::coo_matrix* const ap = ready(state, bc);
+  if (!ap) return;
+  const vz::lutool::coo_matrix& a = *ap;
   csc c = to_csc(a);
   bool done = false;
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -134,6 +135,12 @@ class ReuseShortcuts : public vz::test::VzTest {
   static void clean_state(bool copied) {
     vz::state::reset_all();
     ma48mod::copy_unchanged_form = copied;
+  }
+  // step as a callable, for helpers outside the fixture.
+  auto stepper() {
+    return [this](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& values) {
+      return step(lu, a, values);
+    };
   }
   // Analyses (with the reuse flag as the earlier calls left it), factorises and solves.
   outcome step(vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& values) {
@@ -1283,6 +1290,27 @@ TEST_F(ReuseShortcuts, DiagonalThatTakesNoEntryIsCopiedAsItIsBuilt) {
   ma48mod::copy_unchanged_form = true;
 }
 
+// Two calls on one pattern, then `write_over` (what a caller may write over between calls), then
+// the third call, whose outcome is returned: the block form copied from the last call where it
+// may be (`built` false) or always built.
+template <class Step, class Write>
+outcome third_call_after(const coo_matrix& a, bool built, Step& step, Write& write_over) {
+  vz::state::reset_all();
+  ma48mod::copy_unchanged_form = !built;
+  open_lu lu(a);
+  m_ma50flo::attempt_reuse = false;
+  step(lu, a, a.val);
+  step(lu, a, scattered(a.val, 1e-3, 362436069u));
+  write_over();
+  return step(lu, a, scattered(a.val, 2e-3, 521288629u));
+}
+
+// The same third call with the block form copied where it may be, then always built.
+template <class Step, class Write>
+std::array<outcome, 2> copied_and_built(const coo_matrix& a, Step&& step, Write&& write_over) {
+  return {third_call_after(a, false, step, write_over), third_call_after(a, true, step, write_over)};
+}
+
 // The matching kept for the next call is compared with the one a caller may have written over
 // since the last call. A change of the step from one row's column to the next's only (every
 // later column moved by the same amount, which is no permutation: the next call makes a
@@ -1304,14 +1332,7 @@ TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
                {"the first row's column", change::first}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    outcome runs[2];  // the block form copied where it may be; always built
-    for (int built = 0; built < 2; ++built) {
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = built == 0;
-      open_lu lu(a);
-      m_ma50flo::attempt_reuse = false;
-      step(lu, a, a.val);
-      step(lu, a, scattered(a.val, 1e-3, 362436069u));
+    const std::array<outcome, 2> runs = copied_and_built(a, stepper(), [&] {
       vz::farray<std::int32_t>& d = ma48mod::diag_perm;
       ASSERT_TRUE(d.allocated());
       ASSERT_EQ(d.size(), n);
@@ -1327,8 +1348,10 @@ TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
       ASSERT_GT(from, 0);
       if (c.what != change::none)
         for (std::int32_t i = from; i <= n; ++i) d(i) += 1;
-      runs[built] = step(lu, a, scattered(a.val, 2e-3, 521288629u));
-      const bool kept_taken = runs[built].messages.find(" Reusing permutations for zero free diagonal") != std::string::npos;
+    });
+    if (HasFatalFailure()) return;
+    for (const outcome& r : runs) {
+      const bool kept_taken = r.messages.find(" Reusing permutations for zero free diagonal") != std::string::npos;
       EXPECT_EQ(kept_taken, c.what == change::none);
     }
     EXPECT_EQ(runs[0], runs[1]);
@@ -1353,14 +1376,7 @@ TEST_F(ReuseShortcuts, BlockFormOrderWrittenOverSinceTheLastCallIsNotTaken) {
   const char* const refused = " Failed reusing strong connect permutation";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    outcome runs[2];  // the block form copied where it may be; always built
-    for (int built = 0; built < 2; ++built) {
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = built == 0;
-      open_lu lu(a);
-      m_ma50flo::attempt_reuse = false;
-      step(lu, a, a.val);
-      step(lu, a, scattered(a.val, 1e-3, 362436069u));
+    const std::array<outcome, 2> runs = copied_and_built(a, stepper(), [&] {
       vz::farray<std::int32_t>& order = ma48mod::strong_perm;
       vz::farray<std::int32_t>& starts = ma48mod::block_starts;
       ASSERT_TRUE(order.allocated());
@@ -1374,11 +1390,10 @@ TEST_F(ReuseShortcuts, BlockFormOrderWrittenOverSinceTheLastCallIsNotTaken) {
         ASSERT_LT(b, starts.size());
         starts(b) += 1;
       }
-      runs[built] = step(lu, a, scattered(a.val, 2e-3, 521288629u));
-      const bool said_refused = runs[built].messages.find(refused) != std::string::npos;
-      if (c.what != change::start_moved) {
-        EXPECT_EQ(said_refused, c.what == change::order_swapped);
-      }
+    });
+    if (HasFatalFailure()) return;
+    if (c.what != change::start_moved) {
+      for (const outcome& r : runs) EXPECT_EQ(r.messages.find(refused) != std::string::npos, c.what == change::order_swapped);
     }
     EXPECT_EQ(runs[0], runs[1]);
   }
