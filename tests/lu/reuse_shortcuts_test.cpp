@@ -136,11 +136,15 @@ class ReuseShortcuts : public vz::test::VzTest {
     vz::state::reset_all();
     ma48mod::copy_unchanged_form = copied;
   }
-  // step as a callable, for helpers outside the fixture.
-  auto stepper() {
-    return [this](vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& values) {
-      return step(lu, a, values);
-    };
+  // Two calls on one pattern, then `write_over` (what a caller may write over between calls),
+  // then the third call, whose outcome is returned: the block form copied from the last call
+  // where it may be (`built` false) or always built. (Defined below, after open_lu.)
+  template <class Write>
+  outcome third_call_after(const coo_matrix& a, bool built, Write& write_over);
+  // The same third call with the block form copied where it may be, then always built.
+  template <class Write>
+  std::array<outcome, 2> copied_and_built(const coo_matrix& a, Write&& write_over) {
+    return {third_call_after(a, false, write_over), third_call_after(a, true, write_over)};
   }
   // Analyses (with the reuse flag as the earlier calls left it), factorises and solves.
   outcome step(vz::lutool::default_lu& lu, const coo_matrix& a, const std::vector<double>& values) {
@@ -1220,8 +1224,7 @@ TEST_F(ReuseShortcuts, PatternRefusedAfterTheGatherGivesTheBuiltForm) {
     SCOPED_TRACE("order " + std::to_string(a.nrows) + ", " + std::to_string(a.nnz()) + " entries");
     std::vector<outcome> runs[2];  // the block form copied where it may be; always built
     for (int built = 0; built < 2; ++built) {
-      vz::state::reset_all();
-      ma48mod::copy_unchanged_form = built == 0;
+      clean_state(built == 0);
       vz::lutool::default_lu lu(a), lu_moved(moved);
       m_ma50flo::attempt_reuse = false;
       runs[built].push_back(step(lu, a, a.val));
@@ -1290,25 +1293,15 @@ TEST_F(ReuseShortcuts, DiagonalThatTakesNoEntryIsCopiedAsItIsBuilt) {
   ma48mod::copy_unchanged_form = true;
 }
 
-// Two calls on one pattern, then `write_over` (what a caller may write over between calls), then
-// the third call, whose outcome is returned: the block form copied from the last call where it
-// may be (`built` false) or always built.
-template <class Step, class Write>
-outcome third_call_after(const coo_matrix& a, bool built, Step& step, Write& write_over) {
-  vz::state::reset_all();
-  ma48mod::copy_unchanged_form = !built;
+template <class Write>
+outcome ReuseShortcuts::third_call_after(const coo_matrix& a, bool built, Write& write_over) {
+  clean_state(!built);
   open_lu lu(a);
   m_ma50flo::attempt_reuse = false;
   step(lu, a, a.val);
   step(lu, a, scattered(a.val, 1e-3, 362436069u));
   write_over();
   return step(lu, a, scattered(a.val, 2e-3, 521288629u));
-}
-
-// The same third call with the block form copied where it may be, then always built.
-template <class Step, class Write>
-std::array<outcome, 2> copied_and_built(const coo_matrix& a, Step&& step, Write&& write_over) {
-  return {third_call_after(a, false, step, write_over), third_call_after(a, true, step, write_over)};
 }
 
 // The matching kept for the next call is compared with the one a caller may have written over
@@ -1332,7 +1325,7 @@ TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
                {"the first row's column", change::first}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::array<outcome, 2> runs = copied_and_built(a, stepper(), [&] {
+    const std::array<outcome, 2> runs = copied_and_built(a, [&] {
       vz::farray<std::int32_t>& d = ma48mod::diag_perm;
       ASSERT_TRUE(d.allocated());
       ASSERT_EQ(d.size(), n);
@@ -1376,7 +1369,7 @@ TEST_F(ReuseShortcuts, BlockFormOrderWrittenOverSinceTheLastCallIsNotTaken) {
   const char* const refused = " Failed reusing strong connect permutation";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::array<outcome, 2> runs = copied_and_built(a, stepper(), [&] {
+    const std::array<outcome, 2> runs = copied_and_built(a, [&] {
       vz::farray<std::int32_t>& order = ma48mod::strong_perm;
       vz::farray<std::int32_t>& starts = ma48mod::block_starts;
       ASSERT_TRUE(order.allocated());
