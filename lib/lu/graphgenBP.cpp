@@ -11,9 +11,24 @@ namespace graphgenbp {
 namespace {
 
 // Work vectors of a matching, given back by release_work when it is over. The queues are
-// written before they are read, so their storage comes without a fill and only the part in use
-// is touched.
+// written before they are read, so their storage comes without a fill; they start small and
+// grow with the frontier (see queue_room), so that their storage is about the part in use.
 wvec bfs_qf, bfs_qfnext;
+// The queues' first size, in rows: a frontier is mostly a small part of the rows, and a queue
+// of a row's worth would be mostly untouched storage, which, given back, stands among the
+// blocks the next steps take theirs from as if its pages were in.
+constexpr std::size_t queue_start = std::size_t{1} << 12;
+// Room in queue Q for one row past its first USED ones: a full queue is replaced by one twice
+// as long, but of at most MOST rows (a queue holds each row once: a row's worth always does),
+// its rows copied.
+[[gnu::cold, gnu::noinline]] void grow_queue(wvec& q, std::size_t used, std::size_t most) {
+  wvec w(std::max(used + 1, std::min(2 * q.size(), most)));
+  std::copy(q.data(), q.data() + used, w.data());
+  q.swap(w);
+}
+[[gnu::always_inline]] inline void queue_room(wvec& q, std::size_t used, std::size_t most) {
+  if (used >= q.size()) grow_queue(q, used, most);
+}
 // A column's tree and parent in the search side by side, so that a look at a column of a row's
 // list touches one place for both: column c's tree at s[2c], its parent at s[2c+1]. A column is
 // in the forest exactly when its tree is positive (a tree is named by its root, see
@@ -248,7 +263,8 @@ void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag) 
   give_back(g.degree1_rows);
 }
 
-void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows) {
+// Aligned to a cache line, as findmates is.
+[[gnu::aligned(64)]] void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows) {
   // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
   // frontier, and how many columns of a row's list they fetch.
   constexpr std::int32_t fetch_far = 48, fetch_mid = 24, fetch_near = 8;
@@ -285,8 +301,8 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
   leaf = ivec(static_cast<std::size_t>(trees) + 1);
   const auto col = [nr](std::int32_t v) { return static_cast<std::size_t>(v - nr); };
   leaf[0] = 1;  // a row outside every tree (root 0) counts as not searching
-  qf = wvec(nrow1);
-  qfnext = wvec(nrow1);
+  qf = wvec(std::min(nrow1, std::max(queue_start, static_cast<std::size_t>(trees))));
+  qfnext = wvec(std::min(nrow1, queue_start));
   std::int32_t qfsize = 0;
   for (std::int32_t t : unmatchedu) {
     root[static_cast<std::size_t>(row_of(t))] = t;
@@ -324,6 +340,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
             if (--searching_trees == 0) break;
           } else {
             root[static_cast<std::size_t>(mv)] = r;
+            queue_room(qfnext, static_cast<std::size_t>(qfnextsize), nrow1);
             qfnext[static_cast<std::size_t>(qfnextsize++)] = mv;
           }
         }
@@ -335,7 +352,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
         const std::int32_t* const front = qf.data();
         std::int32_t* const root_p = root;
         std::int32_t* const leaf_p = leaf.data();
-        std::int32_t* const next_p = qfnext.data();
+        std::int32_t* next_p = qfnext.data();
         const std::int32_t* const icn = g.icn;
         // The rows the far step passes over at the frontier's start have their tree and list
         // bounds fetched before it.
@@ -373,6 +390,10 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
               break;
             }
             root_p[mv] = r;
+            if (static_cast<std::size_t>(qfnextsize) >= qfnext.size()) {
+              grow_queue(qfnext, static_cast<std::size_t>(qfnextsize), nrow1);
+              next_p = qfnext.data();
+            }
             next_p[qfnextsize++] = mv;
           }
         }
@@ -417,6 +438,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
       qfsize = 0;
       for (std::int32_t t : nextunmatchedu) {
         root[static_cast<std::size_t>(row_of(t))] = t;
+        queue_room(qf, static_cast<std::size_t>(qfsize), nrow1);
         qf[static_cast<std::size_t>(qfsize++)] = row_of(t);
       }
       qrsize = nr;
@@ -432,6 +454,7 @@ void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& ma
         const std::int32_t mv = col_mate[col(v)];
         if (mv != 0) {
           root[static_cast<std::size_t>(mv)] = ru;
+          queue_room(qf, static_cast<std::size_t>(qfsize), nrow1);
           qf[static_cast<std::size_t>(qfsize++)] = mv;
         }
       }
