@@ -649,7 +649,8 @@ std::int32_t rule_into_iperm(const std::vector<std::vector<std::int32_t>>& rows,
 // The transversal is the one the rule gives, pair for pair, through every step of the search:
 // on random patterns whose rows may list a column twice, whose columns hold from none to many
 // rows, some of them structurally singular, and sparse and large enough that the search takes
-// bottom-up layers, several phases, rebuilt and grafted forests. Every other pattern ends in two
+// bottom-up layers, several phases, rebuilt and grafted forests, and frontiers of many thousand
+// rows (the last shapes: the search's queues grow as they fill). Every other pattern ends in two
 // rows on one column of their own, a dead end: the tree of the one left free stays small and
 // searching while the others grow, so that the next phase rebuilds its forest.
 TEST_F(Matching, TransversalFollowsItsRule) {
@@ -664,7 +665,8 @@ TEST_F(Matching, TransversalFollowsItsRule) {
   } shapes[] = {{6, 1.5, 0.3, 0.1, 0, false},     {40, 2.0, 0.1, 0.0, 0, false},
                 {300, 2.2, 0.05, 0.02, 3, false}, {1500, 2.5, 0.02, 0.0, 0, false},
                 {3000, 1.6, 0.01, 0.0, 10, false}, {5000, 3.0, 0.0, 0.01, 0, false},
-                {800, 1.5, 0.05, 0.0, 0, true},   {2000, 2.0, 0.0, 0.0, 0, true}};
+                {800, 1.5, 0.05, 0.0, 0, true},   {2000, 2.0, 0.0, 0.0, 0, true},
+                {60000, 2.0, 0.0, 0.0, 0, false}, {40000, 1.8, 0.0, 0.0, 0, true}};
   for (const auto& s : shapes) {
     for (int rep = 0; rep < 4; ++rep) {
       std::uniform_int_distribution<std::int32_t> column(1, s.n), hubs(1, std::max(s.hub, 1));
