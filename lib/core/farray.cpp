@@ -144,17 +144,24 @@ void keep_past_block(block b) noexcept {
 // in use with the new block when nothing is left kept, so that the kept blocks never raise the
 // peak above that of a step that gave every block back at once.
 // The place of the kept block a take of `len` bytes at an alignment of `align` is cut from (see
-// take_kept), or kept.blocks.size() when none holds it.
+// take_kept), or kept.blocks.size() when none holds it. Where no block at that alignment holds
+// it, one at any alignment does: a kept block of a large take's size was given back by an
+// earlier taker, its pages mostly in already, each on the page size it came with, where a
+// block mapped afresh would take every page new (and make its room by giving that block back).
 std::size_t kept_fitting(std::size_t len, std::size_t align) {
-  std::size_t best = kept.blocks.size();
-  for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
-    const kept_block& b = kept.blocks[i];
-    if (b.bytes < len || reinterpret_cast<std::uintptr_t>(b.p) % align != 0) continue;
-    if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes ||
-        (b.bytes == kept.blocks[best].bytes && b.p < kept.blocks[best].p))
-      best = i;
-  }
-  return best;
+  const auto smallest = [len](std::size_t a) {
+    std::size_t best = kept.blocks.size();
+    for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
+      const kept_block& b = kept.blocks[i];
+      if (b.bytes < len || reinterpret_cast<std::uintptr_t>(b.p) % a != 0) continue;
+      if (best == kept.blocks.size() || b.bytes < kept.blocks[best].bytes ||
+          (b.bytes == kept.blocks[best].bytes && b.p < kept.blocks[best].p))
+        best = i;
+    }
+    return best;
+  };
+  const std::size_t best = smallest(align);
+  return best != kept.blocks.size() || align <= small_page ? best : smallest(small_page);
 }
 
 kept_block take_kept(std::size_t len, std::size_t align, bool make_room) {

@@ -511,6 +511,48 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #endif
 }
 
+// A large take that no kept block on a large-page boundary holds is cut from one that holds it
+// off the boundary, with what it held (or zero when asked), and its surplus kept, instead of
+// being mapped afresh after that block went back to the system.
+TEST(ReuseScope, ALargeTakeIsCutFromAKeptBlockOffALargePageBoundaryWhenNoneOnOneHoldsIt) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, large = std::size_t{2} << 20;
+  st::return_free_heap();  // mapped blocks, none of the heap's to hand on
+  for (const bool zeroed : {false, true}) {
+    SCOPED_TRACE(zeroed);
+    const st::reuse_scope scope;
+    const st::block whole = st::take(16 * mb, true);
+    mark_pages(whole);
+    st::give(whole);
+    // A small-page take leaves the rest of the block kept, starting off a large-page boundary.
+    const st::block head = st::take(3 * mb + 4096, false);
+    ASSERT_EQ(head.p, whole.p);
+    const auto* rest = static_cast<const char*>(whole.p) + head.bytes;
+    ASSERT_NE(reinterpret_cast<std::uintptr_t>(rest) % large, 0U);
+    ASSERT_EQ(st::kept_bytes(), whole.bytes - head.bytes);
+    EXPECT_TRUE(st::kept_holds(6 * mb));
+    const st::block big = st::take(6 * mb, zeroed);
+    EXPECT_EQ(static_cast<const char*>(big.p), rest);
+    EXPECT_EQ(big.bytes, st::capacity_for(6 * mb));
+    EXPECT_EQ(st::kept_bytes(), whole.bytes - head.bytes - big.bytes);
+    const auto* z = static_cast<const unsigned char*>(big.p);
+    if (zeroed) {
+      EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+    } else {
+      std::size_t marked = 0;
+      for (std::size_t at = 0; at < big.bytes; at += 4096) marked += z[at] == mark ? 1 : 0;
+      EXPECT_EQ(marked, big.bytes / 4096);
+    }
+    st::give(big);
+    st::give(head);
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
 #if defined(__linux__)
 // True when the mapping that holds address p is advised onto large pages (its "hg" flag in
 // /proc/self/smaps).
