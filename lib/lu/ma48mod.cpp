@@ -29,6 +29,7 @@
 #include "lu/mem_pool.hpp"
 #include "lu/pivot_replay.hpp"
 #include "lu/mc21_methods.hpp"
+#include "lu/narrow_copy.hpp"
 #include "lu/cplog9.hpp"
 
 namespace ma48mod {
@@ -401,8 +402,9 @@ struct last_analysis {
   block_plan plan;                        // the same blocks, for the block analyses
   ivec rows;                              // IRN(NE+p) of the non-triangular blocks
   std::vector<block_result> results;      // the block orders found
-  ovec irn_fin, jcn_fin, keep_perm;       // the final structure (before the warnings): IRN,
-  rising_copy keep_ptr;                   // JCN, the permutations and the column starts
+  vz::narrow_copy irn_fin, jcn_fin;       // the final structure (before the warnings): IRN,
+  vz::narrow_copy keep_perm;              // JCN, the permutations and the column starts
+  rising_copy keep_ptr;
   // The assembly as the analysis did it:
   ovec from;                              // for each position the assembly assigns, in position
                                           // order: the entry (0-based) whose value it takes
@@ -471,16 +473,10 @@ struct last_analysis {
     if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
       return false;
     if (ne > 0) {
-      put_unless_there(irn, irn_fin.data(), ne);
-      put_unless_there(jcn, jcn_fin.data(), ne);
+      irn_fin.put_unless_there(irn, static_cast<std::size_t>(ne));
+      jcn_fin.put_unless_there(jcn, static_cast<std::size_t>(ne));
     }
     return true;
-  }
-  // to[0 .. v.size()-1] = v, written only when it holds something else.
-  static void put_unless_there(i32* to, const ovec& v) { put_unless_there(to, v.data(), static_cast<i32>(v.size())); }
-  static void put_unless_there(i32* to, const i32* v, i32 len) {
-    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(len);
-    if (bytes > 0 && std::memcmp(to, v, bytes) != 0) std::memcpy(to, v, bytes);
   }
   void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
     std::copy(irn_in.begin(), irn_in.begin() + len, irn);
@@ -514,13 +510,12 @@ struct last_analysis {
   // rise from IPTRD(1) through IPTRD(N+1), where IPTRO(1) starts, to IPTRO(N+1): they are kept
   // as one rising sequence.
   // The permutations into `perm` and the column starts into `ptr`, each saved once.
-  void save_perm(const i32* keep, ovec& perm) const {
-    copy_to(perm, keep, static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
-  }
+  std::size_t perm_len() const { return static_cast<std::size_t>(m) + static_cast<std::size_t>(n); }
+  void save_perm(const i32* keep, vz::narrow_copy& perm) const { perm.keep(keep, perm_len()); }
   void save_ptr(const i32* keep, rising_copy& ptr) const { ptr.keep(keep + m + 3 * n, 2 * n + 2); }
   // (What the factorisation leaves of them is what the analysis gave it: only read then.)
-  void load_keep(i32* keep, const ovec& perm, const rising_copy& ptr) const {
-    put_unless_there(keep, perm);
+  void load_keep(i32* keep, const vz::narrow_copy& perm, const rising_copy& ptr) const {
+    perm.put_unless_there(keep, perm_len());
     ptr.put_unless_there(keep + m + 3 * n);
   }
   // f(j, len, q) for the columns j .. j+len-1 inside each non-triangular block of the kept
@@ -567,10 +562,9 @@ struct last_analysis {
     } else {
       plain = false;
     }
-    irn_fin = ovec(static_cast<std::size_t>(ne) + count);
-    std::copy(irn, irn + ne, irn_fin.begin());
+    irn_fin.keep(irn, static_cast<std::size_t>(ne), count);
     if (!plain) return;
-    i32* const to = irn_fin.data() + ne;
+    i32* const to = irn_fin.tail();
     std::size_t base = 0;
     // Positions b .. e-1 of the form, which go to fb .. fb + e-b-1.
     const auto take = [&](i32 b, i32 e, i32 fb) {
@@ -583,7 +577,7 @@ struct last_analysis {
     take(t + 1, ne + 1, nzd + 1);
     placed_end = nzd + ne - t;
   }
-  const i32* moved_from() const { return irn_fin.data() + ne; }
+  const i32* moved_from() const { return irn_fin.tail(); }
 
   // Whether a reusing call puts the block form's values in place at every position that the
   // assembly assigns (but those off the diagonal blocks where the values may be placed: see
@@ -1786,7 +1780,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // below (N each) too when a kept block holds them: the orders could take that block's two
     // halves. When none does, the orders first: the permutations' miss gives kept blocks back
     // to the system, among them those the orders would have taken.
-    const std::size_t perm_bytes = sizeof(i32) * (static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
+    const std::size_t perm_bytes = vz::narrow_copy::narrow_bytes(static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
     const bool perm_first = vz::array_storage::kept_holds(perm_bytes);
     if (perm_first) last.save_perm(keepv.data(), last.keep_perm);
     last_analysis::keep_copy(last.diag, diag_perm);
@@ -1820,7 +1814,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     last.placed_ready = !last.moved.empty() && all_above;
     last.above_ready = last.single_entries && all_above;
     last.placed_above = tol;
-    copy_to(last.jcn_fin, jcnv.data(), static_cast<std::size_t>(ne));
+    last.jcn_fin.keep(jcnv.data(), static_cast<std::size_t>(ne));
     if (!strong_now) last_analysis::keep_copy(last.strong, strong_perm);
     // The assigned positions fill 1 .. nzd (the diagonal blocks, with the zero diagonals that
     // only take additions) and t+1 .. NE (the rest); a zero diagonal takes any entry's value

@@ -1,0 +1,61 @@
+// A copy of a sequence of 32-bit integers kept for a later comparison with an array, or for
+// writing it back there: three bytes a value when every value lies in 0 .. narrow_limit-1 (the
+// rows, columns, positions and entries of a matrix whose order and number of entries are below
+// it), four otherwise. A quarter fewer bytes to take, touch and read again than a plain copy;
+// the comparison and the writing back run over the bytes in vectors, as fast as a plain copy's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/zeroed_allocator.hpp"
+
+namespace vz {
+
+class narrow_copy {
+ public:
+  // The bound on every value of a copy kept in three bytes.
+  static constexpr std::int64_t narrow_limit = std::int64_t{1} << 24;
+
+  // Keeps v[0 .. len-1], and room after it for `extra` values of four bytes each (tail()),
+  // which the caller writes.
+  void keep(const std::int32_t* v, std::size_t len, std::size_t extra = 0);
+  // The values kept from v (len).
+  std::size_t size() const { return size_; }
+  // Whether they are kept in three bytes each.
+  bool narrow() const { return narrow_; }
+  // Value k (k < size()).
+  std::int32_t operator[](std::size_t k) const {
+    if (!narrow_) return words_[k];
+    std::uint32_t x;
+    std::memcpy(&x, bytes() + 3 * k, sizeof x);
+    return static_cast<std::int32_t>(x & 0xffffffu);
+  }
+  // The `extra` values after them.
+  std::int32_t* tail() { return words_.data() + tail_at(); }
+  const std::int32_t* tail() const { return words_.data() + tail_at(); }
+  // Whether v[0 .. n-1] holds the first n values kept (n <= size()).
+  bool same(const std::int32_t* v, std::size_t n) const;
+  // v[0 .. n-1] = the first n values kept, written only where v holds something else.
+  void put_unless_there(std::int32_t* v, std::size_t n) const;
+  // The bytes a copy of n values in three bytes each takes (with no extra values).
+  static std::size_t narrow_bytes(std::size_t n) { return sizeof(std::int32_t) * narrow_words(n); }
+  void clear();
+
+ private:
+  // Past the last value's bytes: room for the reads and writes of four bytes that take a
+  // value's three, and of 32 in the vectors that take eight values' 24.
+  static constexpr std::size_t pad = 8;
+  static std::size_t narrow_words(std::size_t n) { return (3 * n + pad + 3) / 4; }
+  std::size_t tail_at() const { return narrow_ ? narrow_words(size_) : size_; }
+  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(words_.data()); }
+  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(words_.data()); }
+  std::size_t size_ = 0;
+  bool narrow_ = true;
+  // Value k in bytes 3k .. 3k+2, low byte first (narrow), or in word k; the extra values after.
+  std::vector<std::int32_t, filled_allocator<std::int32_t>> words_;
+};
+
+}  // namespace vz
