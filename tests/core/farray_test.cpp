@@ -228,6 +228,11 @@ bool unmapped(const void* p, std::size_t bytes) {
     if (all_mapped(static_cast<const char*>(p) + at, 4096)) return false;
   return true;
 }
+// Whether [p, p + bytes) is zero throughout.
+bool all_zero(const void* p, std::size_t bytes) {
+  const auto* z = static_cast<const unsigned char*>(p);
+  return std::count(z, z + bytes, 0) == static_cast<std::ptrdiff_t>(bytes);
+}
 // The bytes that mark a block's pages in these tests.
 constexpr unsigned char mark = 0x5A;
 void mark_pages(const vz::array_storage::block& b) {
@@ -283,8 +288,7 @@ TEST(ArrayStorage, ABlockTakenFilledHoldsItsPagesAtOnceAndOneForOverwriteEachAtI
     ASSERT_GE(filled.bytes, bytes);
     EXPECT_EQ(resident_pages(filled.p, bytes), pages);
     // Zero, as a new block is, and the caller's to write.
-    const auto* z = static_cast<const unsigned char*>(filled.p);
-    EXPECT_EQ(std::count(z, z + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
+    EXPECT_TRUE(all_zero(filled.p, bytes));
     std::memset(filled.p, 1, bytes);
     st::give(plain);
     st::give(filled);
@@ -359,8 +363,7 @@ TEST(ReuseScope, GivenBackBlocksServeLaterTakesCutToSizeAndZeroWhenAsked) {
     if (surplus >= 2 * mb) {
       const st::block s = st::take(mb + 5, true);
       EXPECT_EQ(s.p, static_cast<const void*>(bytes + b.bytes));
-      const auto* z = static_cast<const unsigned char*>(s.p);
-      EXPECT_EQ(std::count(z, z + s.bytes, 0), static_cast<std::ptrdiff_t>(s.bytes));
+      EXPECT_TRUE(all_zero(s.p, s.bytes));
       st::give(s);
     }
     st::give(b);
@@ -439,8 +442,7 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
     // The new block may take their addresses; it comes zero all the same.
     EXPECT_TRUE(none_mapped(small.p, small.bytes));
     EXPECT_TRUE(none_mapped(other.p, other.bytes));
-    const auto* z = static_cast<const unsigned char*>(big.p);
-    EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+    EXPECT_TRUE(all_zero(big.p, big.bytes));
     mark_pages(big);
     st::give(big);
     EXPECT_EQ(st::kept_bytes(), big.bytes);
@@ -536,10 +538,10 @@ TEST(ReuseScope, ALargeTakeIsCutFromAKeptBlockOffALargePageBoundaryWhenNoneOnOne
     EXPECT_EQ(static_cast<const char*>(big.p), rest);
     EXPECT_EQ(big.bytes, st::capacity_for(6 * mb));
     EXPECT_EQ(st::kept_bytes(), whole.bytes - head.bytes - big.bytes);
-    const auto* z = static_cast<const unsigned char*>(big.p);
     if (zeroed) {
-      EXPECT_EQ(std::count(z, z + big.bytes, 0), static_cast<std::ptrdiff_t>(big.bytes));
+      EXPECT_TRUE(all_zero(big.p, big.bytes));
     } else {
+      const auto* z = static_cast<const unsigned char*>(big.p);
       std::size_t marked = 0;
       for (std::size_t at = 0; at < big.bytes; at += 4096) marked += z[at] == mark ? 1 : 0;
       EXPECT_EQ(marked, big.bytes / 4096);
@@ -679,10 +681,6 @@ TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhe
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
   };
-  const auto all_zero = [](const st::block& b) {
-    const auto* z = static_cast<const unsigned char*>(b.p);
-    return std::count(z, z + b.bytes, 0) == static_cast<std::ptrdiff_t>(b.bytes);
-  };
   st::return_free_heap();
   // Outside a scope: the heap, as long as a mapped block would be, and back to it.
   for (const std::size_t bytes : {mb, mb + mb / 2 + 5, 2 * mb - 1}) {
@@ -696,7 +694,7 @@ TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhe
     EXPECT_LT(heap_in_use(), before + mb);
     // A zero block after it is zero, wherever the heap puts it.
     const st::block z = st::take(bytes, true);
-    EXPECT_TRUE(all_zero(z));
+    EXPECT_TRUE(all_zero(z.p, z.bytes));
     st::give(z);
   }
   {
@@ -714,7 +712,7 @@ TEST(ArrayStorage, BlocksOfOneToTwoMegabytesComeFromTheHeapButUnderAScopeOnlyWhe
     const std::size_t now = heap_in_use();
     const st::block m = st::take(2 * mb, true);
     EXPECT_LT(heap_in_use(), now + mb);
-    EXPECT_TRUE(all_zero(m));
+    EXPECT_TRUE(all_zero(m.p, m.bytes));
     mark_pages(m);
     st::give(m);
     EXPECT_EQ(st::kept_bytes(), m.bytes);
@@ -836,10 +834,6 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
   const auto heap_in_use = [] {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
-  };
-  const auto all_zero = [](const void* p, std::size_t bytes) {
-    const auto* z = static_cast<const unsigned char*>(p);
-    return std::count(z, z + bytes, 0) == static_cast<std::ptrdiff_t>(bytes);
   };
   enum class kind { zero, filled, overwrite };
   const auto take = [](std::size_t bytes, kind k) {
