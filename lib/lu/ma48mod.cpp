@@ -1780,7 +1780,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // below (N each) too when a kept block holds them: the orders could take that block's two
     // halves. When none does, the orders first: the permutations' miss gives kept blocks back
     // to the system, among them those the orders would have taken.
-    const std::size_t perm_bytes = vz::narrow_copy::narrow_bytes(static_cast<std::size_t>(m) + static_cast<std::size_t>(n));
+    const std::size_t perm_bytes = vz::narrow_copy::narrow_bytes(last.perm_len());
     const bool perm_first = vz::array_storage::kept_holds(perm_bytes);
     if (perm_first) last.save_perm(keepv.data(), last.keep_perm);
     last_analysis::keep_copy(last.diag, diag_perm);

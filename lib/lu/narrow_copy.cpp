@@ -103,11 +103,12 @@ std::uint32_t pack(const i32* v, std::uint8_t* b, std::size_t n) {
   return pack_plain(v, b, 0, n);
 }
 
-std::size_t differs(const std::uint8_t* b, const i32* v, std::size_t from, std::size_t n) {
+// The first k < n where v[k] differs from value k of b, or n.
+std::size_t differs(const std::uint8_t* b, const i32* v, std::size_t n) {
 #if defined(__x86_64__)
-  if (has_wide_vectors()) return from + differs_wide(b + 3 * from, v + from, n - from);
+  if (has_wide_vectors()) return differs_wide(b, v, n);
 #endif
-  return differs_plain(b, v, from, n);
+  return differs_plain(b, v, 0, n);
 }
 
 void unpack(const std::uint8_t* b, i32* v, std::size_t from, std::size_t n) {
@@ -144,7 +145,7 @@ void narrow_copy::keep(const i32* v, std::size_t len, std::size_t extra) {
 bool narrow_copy::same(const i32* v, std::size_t n) const {
   if (n == 0) return true;
   if (!narrow_) return std::memcmp(v, words_.data(), sizeof(i32) * n) == 0;
-  return differs(bytes(), v, 0, n) == n;
+  return differs(bytes(), v, n) == n;
 }
 
 void narrow_copy::put_unless_there(i32* v, std::size_t n) const {
@@ -154,7 +155,7 @@ void narrow_copy::put_unless_there(i32* v, std::size_t n) const {
     return;
   }
   // From the first value that differs on.
-  const std::size_t k = differs(bytes(), v, 0, n);
+  const std::size_t k = differs(bytes(), v, n);
   if (k < n) unpack(bytes(), v, k, n);
 }
 

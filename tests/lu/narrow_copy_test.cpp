@@ -34,7 +34,7 @@ struct copy_case {
   bool narrow;
 };
 
-// Lengths around the vector steps (four values) and the runs between the comparison's tests
+// Lengths around the vector steps (eight values) and the runs between the comparison's tests
 // (256), values at both sides of the bound, below zero, and the largest of all.
 const std::vector<copy_case> cases = {
     {0, 0, 0, true},
@@ -42,6 +42,10 @@ const std::vector<copy_case> cases = {
     {3, 0, limit - 1, true},
     {4, 3, limit - 1, true},
     {5, 4, limit, false},
+    {7, 6, limit - 1, true},
+    {8, 7, limit, false},
+    {9, 8, limit - 1, true},
+    {17, 16, -1, false},
     {255, 0, limit, false},
     {256, 255, -1, false},
     {257, 256, limit - 1, true},
