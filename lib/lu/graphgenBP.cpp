@@ -93,14 +93,14 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 // is the lists' last slot: a place past it (only from lists that are not the pattern's) names
 // no column. READS counts column_of_place's reads.
 [[gnu::always_inline]] inline std::int32_t take_at_place(std::size_t s, std::uint32_t at, const graph& g,
-                                                        std::uint8_t* colflag, std::int32_t* state,
-                                                        std::uint32_t last, std::uint32_t& first,
-                                                        std::uint64_t& reads) {
+                                                        const std::int32_t* endv, std::uint8_t* colflag,
+                                                        std::int32_t* state, std::uint32_t last,
+                                                        std::uint32_t& first, std::uint64_t& reads) {
   state[s] = taken_row;
   std::int32_t c = 0;
   std::uint32_t h = 0;
   if (at - 1u < last) {
-    c = column_of_place(g, at, h, reads);
+    c = column_of_place(endv, g, at, h, reads);
     if (taken_column(colflag, c)) c = 0;
   }
   return keep_taken(s, c, h, colflag, state, first);
@@ -109,8 +109,8 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 // Takes up open row u and matches it with its first free column; returns that column, or 0
 // when u was taken already or has no free column, and sets FIRST to the place of its list's
 // first row (see keep_taken and take_at_place).
-[[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, std::uint8_t* colflag,
-                                                          std::int32_t* state, std::uint32_t last,
+[[gnu::always_inline]] inline std::int32_t take_first_free(std::int32_t u, const graph& g, const std::int32_t* endv,
+                                                          std::uint8_t* colflag, std::int32_t* state, std::uint32_t last,
                                                           std::uint32_t& first, std::uint64_t& reads) {
   const std::size_t s = 2 * static_cast<std::size_t>(u);
   const std::int32_t d = state[s];
@@ -118,7 +118,8 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
     if (d == 0) state[s] = taken_row;  // its exclusive or is 0: every column it had was walked
     return 0;
   }
-  if (d == 1) return take_at_place(s, static_cast<std::uint32_t>(state[s + 1]), g, colflag, state, last, first, reads);
+  if (d == 1)
+    return take_at_place(s, static_cast<std::uint32_t>(state[s + 1]), g, endv, colflag, state, last, first, reads);
   state[s] = taken_row;
   std::int32_t c = 0;
   std::uint32_t h = 0;
@@ -134,6 +135,21 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return keep_taken(s, c, h, colflag, state, first);
 }
 
+// The column vertex row U is matched with, 0 for none: the one of U's list whose row is U.
+// Only the search's paths ask, a row at a time, so that the rows' side of the matching is kept
+// nowhere (a vector of a row's worth, written whole, for a few paths). A phase's paths share no
+// row, so that the lists read for them are at most the pattern once, and mostly those of the
+// rows the phase's top-down steps read already. Along a path being turned, the column a row
+// gives up keeps that row until the next step gives it the next one: the row asked is always
+// that next one, whose own column still names it alone.
+[[gnu::always_inline]] inline std::int32_t matched_column(const graph& g, const std::int32_t* col_mate,
+                                                         std::int32_t u) {
+  const std::int32_t* const icn = g.icn;
+  for (std::int64_t p = g.row_begin(u), e = g.row_end(u); p < e; ++p)
+    if (col_mate[icn[p]] == u) return g.nrows + icn[p];
+  return 0;
+}
+
 // One entry of the search's explicit stack: the next place in a column's list, and its end.
 struct dfs_entry {
   std::uint32_t next, end;
@@ -145,16 +161,12 @@ std::uint64_t place_reads_so_far = 0;
 
 // Aligned to a cache line: the speed of its loops otherwise depends on where the code around
 // it happens to place it.
-[[gnu::aligned(64)]] void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state) {
+[[gnu::aligned(64)]] void findmates_from(const std::int32_t* rows, std::size_t count, const graph& g, flags& flag,
+                                         std::int32_t* state) {
   std::uint8_t* const colflag = flag.data();
   std::int32_t* const st = state;
   const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(g.nrows) + 1] - 1;
-  std::uint32_t next = 0;
   std::uint64_t reads = 0;
-  if (take_first_free(u, g, colflag, st, last, next, reads) == 0) {
-    place_reads_so_far += reads;
-    return;
-  }
   const std::int32_t* const endv = g.endv;
   // The list in hand, (next, end), and below it on an explicit stack those it interrupted: the
   // same order as the recursive form, without its depth limit. A list taken up is read up to the
@@ -163,47 +175,55 @@ std::uint64_t place_reads_so_far = 0;
   std::vector<dfs_entry>& stack = dfs_stack;
   if (stack.size() < 64) stack.resize(64);
   dfs_entry* base = stack.data();
-  std::size_t depth = 0;
-  std::uint32_t end = next;
-  for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
-  for (;;) {
-    if (next == end) {
-      if (depth == 0) {
-        place_reads_so_far += reads;
-        return;
+  std::size_t room = stack.size();  // (held here: the flags' byte stores could name the vector)
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t next = 0;
+    if (take_first_free(rows[i], g, endv, colflag, st, last, next, reads) == 0) continue;
+    std::size_t depth = 0;
+    std::uint32_t end = next;
+    for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
+    for (;;) {
+      if (next == end) {
+        if (depth == 0) break;
+        --depth;
+        next = base[depth].next;
+        end = base[depth].end;
+        continue;
       }
-      --depth;
-      next = base[depth].next;
-      end = base[depth].end;
-      continue;
+      // A row taken up already needs its count no more: it is left as it is. An open one still
+      // counts this entry (its count is at least 1); one whose count falls to 1 is taken up at
+      // once, with the place of the entry left, without its count and exclusive or stored first.
+      const std::uint32_t at = next++;
+      const std::size_t w = static_cast<std::size_t>(endv[at]);
+      const std::int32_t d = st[2 * w];
+      if (d < 0) continue;
+      const std::int32_t x = st[2 * w + 1] ^ static_cast<std::int32_t>(at);
+      if (d != 2) {
+        st[2 * w + 1] = x;
+        st[2 * w] = d - 1;
+        continue;
+      }
+      std::uint32_t vb = 0;
+      if (take_at_place(2 * w, static_cast<std::uint32_t>(x), g, endv, colflag, st, last, vb, reads) == 0) continue;
+      if (depth == room) {
+        stack.resize(2 * room);
+        base = stack.data();
+        room = stack.size();
+      }
+      std::uint32_t ve = vb;
+      for (std::int32_t r; (r = endv[ve]) > 0; ++ve) vz::prefetch(st + 2 * static_cast<std::size_t>(r));
+      // A column whose list holds only the row that took it has nothing to walk.
+      if (ve - vb <= 1) continue;
+      base[depth++] = {next, end};
+      next = vb;
+      end = ve;
     }
-    // A row taken up already needs its count no more: it is left as it is. An open one still
-    // counts this entry (its count is at least 1); one whose count falls to 1 is taken up at
-    // once, with the place of the entry left, without its count and exclusive or stored first.
-    const std::uint32_t at = next++;
-    const std::size_t w = static_cast<std::size_t>(endv[at]);
-    const std::int32_t d = st[2 * w];
-    if (d < 0) continue;
-    const std::int32_t x = st[2 * w + 1] ^ static_cast<std::int32_t>(at);
-    if (d != 2) {
-      st[2 * w + 1] = x;
-      st[2 * w] = d - 1;
-      continue;
-    }
-    std::uint32_t vb = 0;
-    if (take_at_place(2 * w, static_cast<std::uint32_t>(x), g, colflag, st, last, vb, reads) == 0) continue;
-    if (depth == stack.size()) {
-      stack.resize(2 * stack.size());
-      base = stack.data();
-    }
-    std::uint32_t ve = vb;
-    for (std::int32_t r; (r = endv[ve]) > 0; ++ve) vz::prefetch(st + 2 * static_cast<std::size_t>(r));
-    // A column whose list holds only the row that took it has nothing to walk.
-    if (ve - vb <= 1) continue;
-    base[depth++] = {next, end};
-    next = vb;
-    end = ve;
   }
+  place_reads_so_far += reads;
+}
+
+void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state) {
+  findmates_from(&u, 1, g, flag, state);
 }
 
 std::uint64_t place_reads() { return place_reads_so_far; }
@@ -225,22 +245,18 @@ place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t s
   return {static_cast<std::int32_t>(lo), ptr[lo], reads};
 }
 
-void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag) {
+void karpsipserinits(graph& g, std::int32_t* col_mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);
   std::int32_t* const state = g.row_state;
-  for (std::int32_t u : g.degree1_rows) findmates(u, g, flag, state);
+  findmates_from(g.degree1_rows.data(), g.degree1_rows.size(), g, flag, state);
   // Then each open row of positive degree (a taken one holds a negative number), and in the
   // same pass the matching, from the columns the rows taken up keep, with what the search starts
   // from: the count of rows matched and the rows left free that have an entry. A row's state is
   // final once the pass has passed it: a walk leaves a taken row as it is, and an open row of
   // degree 0 is in no list that is still to be walked (an open row's exclusive or is then 0).
-  // The rows' side of the matching is taken in at once, and every entry written in this pass
-  // (a page at a time at the first write costs this pass more than all its work); the columns'
-  // side, the caller's and zero already, gets only the columns matched.
-  mate = fvec(static_cast<std::size_t>(nr) + 1);
-  std::int32_t* const m = mate.data();
-  m[0] = 0;
+  // Only the columns' side is written (the caller's, zero already, gets only the columns
+  // matched): the search finds a row's column from it (see ms_bfs_graft).
   const std::int32_t* const st = state;
   std::int32_t matched = 0;
   g.unmatched_rows.clear();
@@ -248,12 +264,10 @@ void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag) 
     if (st[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
     const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
     if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
-      m[u] = nr + c;
       col_mate[c] = u;
       ++matched;
-    } else {
-      m[u] = 0;
-      if (g.row_end(u) > g.row_begin(u)) g.unmatched_rows.push_back(u);
+    } else if (g.row_end(u) > g.row_begin(u)) {
+      g.unmatched_rows.push_back(u);
     }
   }
   g.matched_rows = matched;
@@ -264,7 +278,7 @@ void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag) 
 }
 
 // Aligned to a cache line, as findmates is.
-[[gnu::aligned(64)]] void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows) {
+[[gnu::aligned(64)]] void ms_bfs_graft(graph& g, std::int32_t* col_mate, std::int32_t& matched_rows) {
   // How far ahead of the row in hand the top-down steps fetch (see there), in rows of the
   // frontier, and how many columns of a row's list they fetch.
   constexpr std::int32_t fetch_far = 48, fetch_mid = 24, fetch_near = 8;
@@ -412,9 +426,8 @@ void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag) 
       std::int32_t v = leaf[static_cast<std::size_t>(t)];
       while (v != 0) {
         const std::int32_t p = column.parent(col(v));
-        const std::int32_t w = mate[static_cast<std::size_t>(p)];
+        const std::int32_t w = matched_column(g, col_mate, p);
         col_mate[col(v)] = p;
-        mate[static_cast<std::size_t>(p)] = v;
         v = w;
       }
     }

@@ -92,9 +92,9 @@ struct place_found {
   std::uint32_t mark, reads;
 };
 [[gnu::cold, gnu::noinline]] place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t stop);
-[[gnu::always_inline]] inline std::int32_t column_of_place(const graph& g, std::uint32_t at, std::uint32_t& mark,
-                                                          std::uint64_t& reads) {
-  const std::int32_t* const endv = g.endv;
+// The same with the graph's lists at ENDV (g.endv), held by the caller.
+[[gnu::always_inline]] inline std::int32_t column_of_place(const std::int32_t* endv, const graph& g, std::uint32_t at,
+                                                          std::uint32_t& mark, std::uint64_t& reads) {
   const std::uint32_t stop = at > place_look_back ? at - place_look_back : 0;
   std::uint32_t h = at;
   while (endv[h] >= 0) {
@@ -109,27 +109,34 @@ struct place_found {
   mark = h;
   return -endv[h];
 }
+[[gnu::always_inline]] inline std::int32_t column_of_place(const graph& g, std::uint32_t at, std::uint32_t& mark,
+                                                          std::uint64_t& reads) {
+  return column_of_place(g.endv, g, at, mark, reads);
+}
 // Slots and pointers read by column_of_place in the matchings run so far (findmates').
 std::uint64_t place_reads();
 
-// Karp-Sipser: mate over the rows 1..N (row u's column vertex N + c, 0 unmatched), col_mate
-// over the columns (col_mate[c] the row matched to column c, for c = 1..N: zero on entry, only
-// the columns matched are written); flag is work over the columns (one bit
-// each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search stay in
-// cache), of which it sets those of the columns it matched (a row's state is kept with its degree). Its own work, and the
-// graph's degree1_rows, are given back before it returns.
-void karpsipserinits(graph& g, fvec& mate, std::int32_t* col_mate, flags& flag);
+// Karp-Sipser: the matching in col_mate, by columns (col_mate[c] the row matched to column c,
+// for c = 1..N: zero on entry, only the columns matched are written; the rows' side is kept
+// nowhere: a row's column is the one of its list that names it); flag is work over the columns
+// (one bit each, column c at bit c % 8 of byte c / 8, so that the scattered tests of the search
+// stay in cache), of which it sets those of the columns it matched (a row's state is kept with
+// its degree). Its own work, and the graph's degree1_rows, are given back before it returns.
+void karpsipserinits(graph& g, std::int32_t* col_mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
 // state(2u+1) the exclusive or of the places in the columns' lists of the entries that count
 // names while u is open, the column it was matched with (0 for none) once it is taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
-// Extends the initial matching to a maximum matching (mate, col_mate), in place (it comes in as
+// The same for each of COUNT rows in turn, from ROWS, in one call: its setting up is made once
+// for all of them (a pass starts it from every row of degree 1).
+void findmates_from(const std::int32_t* rows, std::size_t count, const graph& g, flags& flag, std::int32_t* state);
+// Extends the initial matching to a maximum matching (col_mate), in place (it comes in as
 // the initial matching, with the graph's matched_rows and unmatched_rows as karpsipserinits left
 // them; a column left unmatched keeps its 0); matched_rows = rows matched. Its record of each column, and each row's tree, are kept
 // in the graph's row_state slots, which Karp-Sipser no longer needs: the counts it leaves there,
 // none of them positive, stand for columns out of the forest.
-void ms_bfs_graft(graph& g, fvec& mate, std::int32_t* col_mate, std::int32_t& matched_rows);
+void ms_bfs_graft(graph& g, std::int32_t* col_mate, std::int32_t& matched_rows);
 
 // Gives back the work vectors of the two routines above (they take them again when called).
 void release_work();

@@ -213,13 +213,12 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
 // c, zero on entry; only the columns matched are written): the graph and its work are given
 // back before it returns.
 void match_on(graphgenbp::graph&& given, std::int32_t* col_mate, std::int32_t& numnz) {
-  graphgenbp::fvec mateo;
   {
     graphgenbp::graph g = std::move(given);
     graphgenbp::flags flag;
-    graphgenbp::karpsipserinits(g, mateo, col_mate, flag);
+    graphgenbp::karpsipserinits(g, col_mate, flag);
     graphgenbp::flags().swap(flag);
-    graphgenbp::ms_bfs_graft(g, mateo, col_mate, numnz);
+    graphgenbp::ms_bfs_graft(g, col_mate, numnz);
   }
   graphgenbp::release_work();
 }

@@ -197,11 +197,13 @@ std::vector<std::int32_t> initial_matching_by_rule(const std::vector<std::vector
 // 1..N, then columns N+1..2N (the columns' side in a zeroed vector of the test's own).
 std::vector<std::int32_t> initial_matching(graphgenbp::graph& g) {
   const std::int32_t n = g.nrows;
-  graphgenbp::fvec mate;
   graphgenbp::flags flag;
   std::vector<std::int32_t> col_mate(static_cast<std::size_t>(n) + 1, 0);
-  graphgenbp::karpsipserinits(g, mate, col_mate.data(), flag);
-  std::vector<std::int32_t> joined(mate.begin(), mate.end());
+  graphgenbp::karpsipserinits(g, col_mate.data(), flag);
+  // The rows' side from the columns' (a row given two columns shows in the columns' side).
+  std::vector<std::int32_t> joined(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t c = 1; c <= n; ++c)
+    if (col_mate[static_cast<std::size_t>(c)] != 0) joined[static_cast<std::size_t>(col_mate[static_cast<std::size_t>(c)])] = n + c;
   joined.insert(joined.end(), col_mate.begin() + 1, col_mate.end());
   return joined;
 }
