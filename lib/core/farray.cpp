@@ -61,21 +61,25 @@ constexpr std::size_t large_page = std::size_t{1} << 21;
 // block back at once would have in use by less than a large page for each block so mapped.
 constexpr std::size_t last_page_fill = large_page / 4;
 // Under a reuse_scope, blocks from this size up to map_min are cut from the kept blocks when one
-// holds them, and otherwise come from the C heap: a step's work arrays of this size then take
-// the rest of the large pages mapped for larger blocks, and the pages of blocks given back
-// before them, which the system has cleared and given already, where from the heap each would
-// take pages of its own once the heap's free storage went back to the system (after a step),
-// faulted one by one. No block of this size is mapped afresh: a large page cleared for it
-// would cost more than the heap's pages when little of the page is used. Such a block is as
-// long as it was asked for (capacity_for), its part of the kept block that in whole small
-// pages, and it is recorded (note_small_block), so that it goes to the kept blocks or to the
-// system when it is given back, under a scope or outside one; past the record's room it comes
-// from the heap.
-constexpr std::size_t scope_map_min = last_page_fill;
+// holds them: a step's work arrays of this size then take the rest of the large pages mapped
+// for larger blocks, and the pages of blocks given back before them, which the system has
+// cleared and given already. Where none holds one, it comes from the C heap when the system
+// holds all but pages_out_at_most of the pages the heap gives it (pages_in), as it does once an
+// earlier step wrote there. Otherwise (the heap grown for it, or its free storage gone back to
+// the system after a step) each of those pages would come with a fault and a clearing of its
+// own, one by one, and the block is cut from the front of a large page mapped afresh and
+// advised instead (one fault and one clearing for the whole page), the rest of the page kept
+// for the takes after it as the part past a larger block is (see last_page_fill). Such a
+// block is as long as it was asked for (capacity_for), its part of the kept block or of the
+// large page that in whole small pages, and it is recorded (note_small_block), so that it goes
+// to the kept blocks or to the system when it is given back, under a scope or outside one; past
+// the record's room it comes from the heap.
+constexpr std::size_t scope_map_min = large_page / 16;
 // Under a reuse_scope, a block of map_min up to heap_max bytes written whole as soon as it is
-// taken (take_filled) does not come from the heap when more than this many of the small pages
-// the heap would give it have gone back to the system (see pages_in): a fault and a clearing
-// of a small page cost over a fiftieth of those of a large page, and come one by one.
+// taken (take_filled), and one of scope_map_min up to map_min that no kept block holds, does
+// not come from the heap when more than this many of the small pages the heap would give it
+// have gone back to the system (see pages_in): a fault and a clearing of a small page cost over
+// a fiftieth of those of a large page, and come one by one.
 constexpr std::size_t pages_out_at_most = 32;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
@@ -444,6 +448,31 @@ bool pages_in(void* p, std::size_t len) {
   for (std::size_t k = 0; k < pages; ++k) out += (in[k] & 1u) == 0 ? 1 : 0;
   return out <= pages_out_at_most;
 }
+
+// Under a reuse_scope, a block of scope_map_min up to map_min bytes cut from the front of a large
+// page mapped afresh and advised onto a large page, the rest of the page kept (see
+// scope_map_min); an empty block when the mapping is refused or there is no room for its record.
+block take_on_large_page(std::size_t bytes, bool filled) {
+  void* const m = mmap(nullptr, 2 * large_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return {};
+  auto* const base = static_cast<char*>(m);
+  const auto a = reinterpret_cast<std::uintptr_t>(base);
+  const std::size_t head = static_cast<std::size_t>(round_up(a, large_page) - a);
+  if (head > 0) munmap(base, head);
+  munmap(base + head + large_page, large_page - head);
+  char* const at = base + head;
+  if (!note_small_block(at)) {
+    munmap(at, large_page);
+    return {};
+  }
+#if defined(MADV_HUGEPAGE)
+  (void)madvise(at, large_page, MADV_HUGEPAGE);
+#endif
+  const std::size_t len = round_up(bytes, small_page);
+  if (filled) (void)madvise(at, len, MADV_POPULATE_WRITE);
+  keep_past_block({at + len, large_page - len});
+  return {at, bytes};
+}
 #endif
 
 // take(), and with `filled` take_filled().
@@ -556,7 +585,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     if (!headed && span > len) keep_past_block({base + len, span - len});
     return {start, len};
   }
-  if (bytes >= scope_map_min && kept.depth > 0 && !kept.blocks.empty() && !small_mapped.full()) {
+  if (bytes >= scope_map_min && kept.depth > 0 && !small_mapped.full()) {
     const kept_block b = take_kept(round_up(bytes, small_page), small_page, false);
     if (b.p != nullptr) {
       if (note_small_block(b.p)) {
@@ -565,6 +594,15 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
         return {b.p, bytes};
       }
       keep_or_unmap(b);  // the record filled up meanwhile (on another thread)
+    }
+    // The heap's storage, where its pages are in; otherwise a large page's (see scope_map_min).
+    if (void* q = std::malloc(bytes)) {
+      if (pages_in(q, bytes)) {
+        if (zeroed) std::memset(q, 0, bytes);
+        return {q, bytes};
+      }
+      std::free(q);
+      if (const block b = take_on_large_page(bytes, filled); b.p != nullptr) return b;
     }
   }
 #endif

@@ -139,9 +139,11 @@ bool mapped(std::size_t bytes);
 // use and kept never grows past what a step that gave every block back at once would have in
 // use, but for less than a large page for each block mapped afresh on whole large pages (the
 // part of its last large page past it, kept); the rest goes back when the outermost one ends,
-// or when an allocation of the C or C++ heap would fail without them. Takes of a quarter of a
-// large page up to the size that is mapped (512 KB up to 1 MB), which are never mapped afresh,
-// are cut from the kept blocks too when one holds them, and otherwise come from the C heap.
+// or when an allocation of the C or C++ heap would fail without them. Takes of a sixteenth of
+// a large page up to the size that is mapped (128 KB up to 1 MB) are cut from the kept blocks
+// too when one holds them; otherwise they come from the C heap where the system holds the
+// pages the heap gives them, and from the front of a large page mapped afresh (the rest of it
+// kept, as such a part is for a larger block) where it does not.
 // Nests; other threads are not affected.
 class reuse_scope {
  public:

@@ -385,10 +385,10 @@ TEST(ReuseScope, WhetherAKeptBlockHoldsATakeIsWhatTheTakeThenDoes) {
     bool held;
   };
   // Requests of the kept block's size and below, of a byte more, and below the size the kept
-  // blocks serve (a quarter of a large page), on large pages and on small ones.
+  // blocks serve (a sixteenth of a large page), on large pages and on small ones.
   const std::vector<hold_case> cases = {{6 * mb, 6 * mb, true},     {6 * mb, 6 * mb + 1, false},
                                         {6 * mb, mb + 5, true},     {6 * mb, 600 * kb, true},
-                                        {6 * mb, 300 * kb, false},  {3 * mb, 3 * mb, true},
+                                        {6 * mb, 100 * kb, false},  {3 * mb, 3 * mb, true},
                                         {3 * mb, 600 * kb, true},   {3 * mb, 8 * mb, false}};
   for (const hold_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kept << " " << c.asked);
@@ -822,12 +822,13 @@ TEST(ReuseScope, ABlockTakenFilledComesFromTheHeapOnlyWhereTheSystemHoldsItsPage
 #endif
 }
 
-// Under a scope, blocks of half a MB up to one are cut from a kept block that holds them: zero
-// when asked (cleared when the kept block was written, as it is when nothing wrote there), as
-// long as they were asked for, kept again when given back under the scope and given back to
-// the system at once outside one. A take that no kept block holds, a smaller block, and a block
-// taken outside a scope come from the C heap, and the kept blocks stay as they were.
-TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) {
+// Under a scope, blocks of an eighth of a MB up to one are cut from a kept block that holds them:
+// zero when asked (cleared when the kept block was written, as it is when nothing wrote there),
+// as long as they were asked for, kept again when given back under the scope and given back to
+// the system at once outside one. A take that no kept block holds where the heap's storage for
+// it has its pages in, a smaller block, and a block taken outside a scope come from the C heap,
+// and the kept blocks stay as they were.
+TEST(ReuseScope, BlocksOfAnEighthOfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) {
 #if defined(__linux__) && defined(__GLIBC__)
   namespace st = vz::array_storage;
   const std::size_t kb = 1024, mb = kb * kb, page = 4096;
@@ -844,9 +845,10 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
     bool cut;  // from a kept block that holds it
   };
   const std::vector<small_case> cases = {
-      {512 * kb - 1, false},  // below the size: the heap's
-      {512 * kb, true},       // a quarter of a large page exactly
-      {556'396, true},        // an order's worth of 4-byte entries, not whole pages
+      {128 * kb - 1, false},  // below the size: the heap's
+      {128 * kb, true},       // a sixteenth of a large page exactly
+      {417'297, true},        // an order's worth of 3-byte entries, not whole pages
+      {556'396, true},        // an order's worth of 4-byte entries
       {mb - 1, true},         // just below the mapped blocks' own size
   };
   const bool check_pages = pages_taken_in_at_once();
@@ -889,8 +891,8 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
           EXPECT_EQ(a.p, static_cast<const void*>(from));
           EXPECT_LT(heap_in_use(), heap_before + c.bytes);
           // The rest of the kept block stays kept, unless it is too small for any take cut
-          // from kept blocks (less than a quarter of a large page): then it goes back.
-          const std::size_t rest = kept - len >= 512 * kb ? kept - len : 0;
+          // from kept blocks (less than a sixteenth of a large page): then it goes back.
+          const std::size_t rest = kept - len >= 128 * kb ? kept - len : 0;
           EXPECT_EQ(st::kept_bytes(), rest);
           if (k == kind::overwrite && written) EXPECT_EQ(*static_cast<const unsigned char*>(a.p), mark);
           if (k == kind::filled && check_pages) EXPECT_EQ(resident_pages(a.p, c.bytes), len / page);
@@ -917,8 +919,18 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
     }
   }
   {
-    // A take that no kept block holds comes from the heap and leaves them kept.
+    // A take that no kept block holds comes from the heap and leaves them kept, where the heap's
+    // storage for it has its pages in: here a block of its size written and given back, the
+    // heap serving such blocks from its own storage once it has given back a larger mapping of
+    // its own (and keeping its top then).
     st::return_free_heap();
+    void* volatile larger = std::malloc(8 * mb);
+    ASSERT_NE(larger, nullptr);
+    std::free(larger);
+    auto* const written = static_cast<volatile unsigned char*>(std::malloc(600 * kb));
+    ASSERT_NE(written, nullptr);
+    for (std::size_t at = 0; at < 600 * kb; at += page) written[at] = mark;
+    std::free(const_cast<unsigned char*>(written));
     const st::reuse_scope scope;
     const st::block big = st::take(mb, true);
     const st::block a = st::take(512 * kb, true);
@@ -963,6 +975,71 @@ TEST(ReuseScope, BlocksOfHalfAMegabyteToOneAreCutFromTheKeptBlocksThatHoldThem) 
     EXPECT_EQ(st::kept_bytes(), big.bytes);
   }
   EXPECT_EQ(st::kept_bytes(), 0U);
+  st::return_free_heap();
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+// Under a scope, a take of an eighth of a MB up to one that no kept block holds, where the heap's
+// storage for it has more than a few of its pages out (here the heap's free storage went back
+// to the system just before), is cut from the front of a large page mapped afresh and advised, its pages all in at
+// once when it is taken filled, and the rest of the page kept: the next such take is cut from
+// there, past it. Given back under the scope, it is kept and serves the next take it holds,
+// zero when asked though it was written; the scope's end gives the whole page back.
+TEST(ReuseScope, ATakeOfAnEighthOfAMegabyteToOneWhoseHeapStorageHasItsPagesOutLiesOnALargePage) {
+#if defined(__linux__) && defined(__GLIBC__)
+  namespace st = vz::array_storage;
+  const std::size_t kb = 1024, page = 4096, large = std::size_t{2} << 20;
+  const auto heap_in_use = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const auto whole_pages = [page](std::size_t n) { return (n + page - 1) / page * page; };
+  const bool check_pages = pages_taken_in_at_once(), check_advice = large_pages_advisable();
+  enum class kind { zero, filled, overwrite };
+  // From 50 pages up: the heap's storage for a smaller block has too few pages to leave out.
+  for (const std::size_t bytes : {std::size_t{200 * kb}, std::size_t{556'396}, std::size_t{1024 * kb - 1}}) {
+    for (const kind k : {kind::zero, kind::filled, kind::overwrite}) {
+      SCOPED_TRACE(std::to_string(bytes) + " bytes, kind " + std::to_string(static_cast<int>(k)));
+      const std::size_t len = whole_pages(bytes);
+      st::return_free_heap();
+      const char* at = nullptr;
+      {
+        const st::reuse_scope scope;
+        ASSERT_EQ(st::kept_bytes(), 0U);
+        const std::size_t heap_before = heap_in_use();
+        const st::block a = k == kind::filled ? st::take_filled(bytes) : st::take(bytes, k == kind::zero);
+        ASSERT_NE(a.p, nullptr);
+        at = static_cast<const char*>(a.p);
+        EXPECT_EQ(a.bytes, bytes);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.p) % large, 0U);
+        EXPECT_LT(heap_in_use(), heap_before + bytes);
+        EXPECT_EQ(st::kept_bytes(), large - len);
+        if (check_advice) EXPECT_TRUE(advised_large(a.p));
+        if (k == kind::zero) EXPECT_TRUE(all_zero(a.p, a.bytes));
+        if (k == kind::filled && check_pages) EXPECT_EQ(resident_pages(a.p, bytes), len / page);
+        std::memset(a.p, mark, a.bytes);
+        // The next take cut from the rest, just past it.
+        const std::size_t next = 128 * kb + 1;
+        const st::block b = st::take(next, true);
+        EXPECT_EQ(b.p, static_cast<const void*>(at + len));
+        EXPECT_TRUE(all_zero(b.p, b.bytes));
+        EXPECT_EQ(st::kept_bytes(), large - len - whole_pages(next));
+        std::memset(b.p, mark, b.bytes);
+        st::give(a);
+        EXPECT_EQ(st::kept_bytes(), large - whole_pages(next));
+        const st::block z = st::take(bytes, true);
+        EXPECT_EQ(z.p, a.p);
+        EXPECT_TRUE(all_zero(z.p, z.bytes));
+        st::give(z);
+        st::give(b);
+        EXPECT_EQ(st::kept_bytes(), large);
+      }
+      EXPECT_EQ(st::kept_bytes(), 0U);
+      EXPECT_TRUE(unmapped(at, large));
+    }
+  }
   st::return_free_heap();
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
@@ -1311,6 +1388,74 @@ TEST(ArrayStorageDeath, BlocksOfTwoToFourMegabytesComeWithoutLargePagesOrRoomFor
 TEST(ArrayStorageDeath, ABlockWhoseLastLargePageCannotBeMappedWholeComesWithNothingKeptPastIt) {
 #if defined(__linux__) && !defined(VZ_ADDRESS_SANITIZER)
   EXPECT_EXIT(take_without_room_past_the_block(), ::testing::ExitedWithCode(0), "");
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux; AddressSanitizer maps its own";
+#endif
+}
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(VZ_ADDRESS_SANITIZER)
+// Takes, under a scope, blocks of an eighth of a MB up to one, zero and not, each after the heap's
+// free storage went back to the system (so that the heap's storage for it has its pages out) and
+// after `before_take` (given its size); checks that each is as long as asked, zero where asked,
+// from the heap when `from_heap`, with nothing kept then, and writable throughout. Ends the
+// process with the number of faults, each told on the standard error.
+template <class Before>
+[[noreturn]] void take_small_blocks_on_pages_out(const Before& before_take, bool from_heap) {
+  namespace st = vz::array_storage;
+  int faults = 0;
+  const st::reuse_scope scope;
+  for (const std::size_t bytes : {std::size_t{200} << 10, std::size_t{556'396}, (std::size_t{1} << 20) - 1}) {
+    for (const bool zeroed : {true, false}) {
+      st::give_back_kept();
+      st::return_free_heap();
+      const struct mallinfo2 m0 = mallinfo2();
+      rlimit before{};
+      if (getrlimit(RLIMIT_AS, &before) != 0) std::_Exit(95);
+      before_take(bytes);
+      st::block b{};
+      try {
+        b = st::take(bytes, zeroed);
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "no block of %zu bytes\n", bytes);
+        ++faults;
+        continue;
+      }
+      if (setrlimit(RLIMIT_AS, &before) != 0) std::_Exit(96);
+      const struct mallinfo2 m1 = mallinfo2();
+      const bool heap = m1.uordblks + m1.hblkhd >= m0.uordblks + m0.hblkhd + bytes;
+      const auto* z = static_cast<const unsigned char*>(b.p);
+      if (b.p == nullptr || b.bytes != bytes || (from_heap && (!heap || st::kept_bytes() != 0)) ||
+          (zeroed && std::count(z, z + b.bytes, 0) != static_cast<std::ptrdiff_t>(b.bytes))) {
+        std::fprintf(stderr, "block of %zu bytes: %zu usable, heap %d, %zu kept, zero %d\n", bytes, b.bytes,
+                     int{heap}, st::kept_bytes(), int{zeroed});
+        ++faults;
+      }
+      if (b.p != nullptr) std::memset(b.p, mark, b.bytes);
+      st::give(b);
+    }
+  }
+  std::_Exit(faults);
+}
+#endif
+
+// Where the system gives no large pages (here they are off for the process), a block of an eighth
+// of a MB up to one that would lie on a large page still comes as asked; where it refuses the
+// mapping (here a limit on the address space leaves room for the block and the heap's growth
+// for it, and less than the large page), it comes from the heap, zero where asked, and nothing
+// is kept.
+TEST(ArrayStorageDeath, ASmallBlockMeantForALargePageComesWithoutLargePagesOrTheMapping) {
+#if defined(__linux__) && defined(__GLIBC__) && !defined(VZ_ADDRESS_SANITIZER)
+  EXPECT_EXIT(
+      {
+        (void)prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+        take_small_blocks_on_pages_out([](std::size_t) {}, false);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "large pages off";
+  EXPECT_EXIT(take_small_blocks_on_pages_out(
+                  [](std::size_t bytes) { (void)limit_address_space(bytes + (std::size_t{1} << 20)); }, true),
+              ::testing::ExitedWithCode(0), "")
+      << "no room for the large page";
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux; AddressSanitizer maps its own";
 #endif
