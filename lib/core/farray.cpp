@@ -397,6 +397,18 @@ block with_head(block b) noexcept {
   return {h.lo, static_cast<std::size_t>(static_cast<char*>(b.p) + b.bytes - h.lo)};
 }
 
+// The `span` bytes of a mapping of `ask` bytes at m from its first large-page boundary on; the
+// mapping's parts before and past them go back to the system.
+char* trim_to_large_page(void* m, std::size_t ask, std::size_t span) {
+  auto* const base = static_cast<char*>(m);
+  const auto at = reinterpret_cast<std::uintptr_t>(base);
+  const std::size_t head = static_cast<std::size_t>(round_up(at, large_page) - at);
+  if (head > 0) munmap(base, head);
+  const std::size_t tail = ask - head - span;
+  if (tail > 0) munmap(base + head + span, tail);
+  return base + head;
+}
+
 // A block of `len` bytes (whole small pages, more than any head holds) that ends where the head
 // last recorded starts its owner: on the head and on pages mapped just below it, their whole
 // large pages advised (all of them when the part below the head fills last_page_fill of its
@@ -455,12 +467,7 @@ bool pages_in(void* p, std::size_t len) {
 block take_on_large_page(std::size_t bytes, bool filled) {
   void* const m = mmap(nullptr, 2 * large_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) return {};
-  auto* const base = static_cast<char*>(m);
-  const auto a = reinterpret_cast<std::uintptr_t>(base);
-  const std::size_t head = static_cast<std::size_t>(round_up(a, large_page) - a);
-  if (head > 0) munmap(base, head);
-  munmap(base + head + large_page, large_page - head);
-  char* const at = base + head;
+  char* const at = trim_to_large_page(m, 2 * large_page, large_page);
   if (!note_small_block(at)) {
     munmap(at, large_page);
     return {};
@@ -555,12 +562,7 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     if (m == MAP_FAILED) throw std::bad_alloc();
     auto* base = static_cast<char*>(m);
     if (on_large) {
-      const auto at = reinterpret_cast<std::uintptr_t>(base);
-      const std::size_t head = static_cast<std::size_t>(round_up(at, large_page) - at);
-      if (head > 0) munmap(base, head);
-      const std::size_t tail = ask - head - span;
-      if (tail > 0) munmap(base + head + span, tail);
-      base += head;
+      base = trim_to_large_page(m, ask, span);
 #if defined(MADV_HUGEPAGE)
       // Otherwise only the large pages the request fills are advised: the system clears a
       // large page whole at its first touch, so the part of the last one past a request that

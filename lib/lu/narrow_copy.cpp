@@ -29,21 +29,15 @@ std::uint32_t pack_plain(const i32* v, std::uint8_t* b, std::size_t from, std::s
   return all;
 }
 
-std::int32_t value_at(const std::uint8_t* b, std::size_t k) {
-  std::uint32_t x;
-  std::memcpy(&x, b + 3 * k, sizeof x);
-  return static_cast<i32>(x & 0xffffffu);
-}
-
 // The first k of from .. n-1 where v[k] differs from value k of b, or n.
 std::size_t differs_plain(const std::uint8_t* b, const i32* v, std::size_t from, std::size_t n) {
   for (std::size_t k = from; k < n; ++k)
-    if (v[k] != value_at(b, k)) return k;
+    if (v[k] != narrow_copy::value_in(b, k)) return k;
   return n;
 }
 
 void unpack_plain(const std::uint8_t* b, i32* v, std::size_t from, std::size_t n) {
-  for (std::size_t k = from; k < n; ++k) v[k] = value_at(b, k);
+  for (std::size_t k = from; k < n; ++k) v[k] = narrow_copy::value_in(b, k);
 }
 
 #if defined(__x86_64__)

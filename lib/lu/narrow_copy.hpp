@@ -27,10 +27,11 @@ class narrow_copy {
   // Whether they are kept in three bytes each.
   bool narrow() const { return narrow_; }
   // Value k (k < size()).
-  std::int32_t operator[](std::size_t k) const {
-    if (!narrow_) return words_[k];
+  std::int32_t operator[](std::size_t k) const { return narrow_ ? value_in(bytes(), k) : words_[k]; }
+  // Value k of bytes b in three bytes each (four read: b holds pad bytes past its last value).
+  static std::int32_t value_in(const std::uint8_t* b, std::size_t k) {
     std::uint32_t x;
-    std::memcpy(&x, bytes() + 3 * k, sizeof x);
+    std::memcpy(&x, b + 3 * k, sizeof x);
     return static_cast<std::int32_t>(x & 0xffffffu);
   }
   // The `extra` values after them.

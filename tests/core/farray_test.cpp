@@ -1276,6 +1276,22 @@ rlimit limit_address_space(std::size_t room) {
   return before;
 }
 
+// take(bytes, zeroed), or an empty block, told on the standard error, where it throws bad_alloc.
+vz::array_storage::block take_or_tell(std::size_t bytes, bool zeroed) {
+  try {
+    return vz::array_storage::take(bytes, zeroed);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "no block of %zu bytes\n", bytes);
+    return {};
+  }
+}
+
+// Writes the mark over block b, which must be writable throughout, and gives it back.
+void write_through_and_give(const vz::array_storage::block& b) {
+  if (b.p != nullptr) std::memset(b.p, mark, b.bytes);
+  vz::array_storage::give(b);
+}
+
 // Takes blocks of two to four MB, zero and not, outside a reuse_scope and under one, each after
 // `before_take` (given its size), checks that it is as long as capacity_for tells, zero where
 // asked and writable throughout, and gives it back. Ends the process with the number of faults,
@@ -1291,22 +1307,12 @@ template <class Before>
     for (const std::size_t bytes : {2 * mb, 3 * mb + 123, 4 * mb - 1}) {
       for (const bool zeroed : {true, false}) {
         before_take(bytes);
-        st::block b{};
-        try {
-          b = st::take(bytes, zeroed);
-        } catch (const std::bad_alloc&) {
-          std::fprintf(stderr, "no block of %zu bytes (scope %d)\n", bytes, int{scoped});
-          ++faults;
-          continue;
-        }
-        const auto* z = static_cast<const unsigned char*>(b.p);
-        if (b.p == nullptr || b.bytes != st::capacity_for(bytes) ||
-            (zeroed && std::count(z, z + b.bytes, 0) != static_cast<std::ptrdiff_t>(b.bytes))) {
+        const st::block b = take_or_tell(bytes, zeroed);
+        if (b.p == nullptr || b.bytes != st::capacity_for(bytes) || (zeroed && !all_zero(b.p, b.bytes))) {
           std::fprintf(stderr, "block of %zu bytes: %zu usable, zero %d (scope %d)\n", bytes, b.bytes, int{zeroed}, int{scoped});
           ++faults;
         }
-        if (b.p != nullptr) std::memset(b.p, mark, b.bytes);
-        st::give(b);
+        write_through_and_give(b);
       }
     }
   }
@@ -1359,25 +1365,15 @@ TEST(ArrayStorageDeath, BlocksOfTwoToFourMegabytesComeWithoutLargePagesOrRoomFor
     // The block, the large page that places it, and a little for the heap's records.
     const std::size_t len = st::capacity_for(bytes);
     const rlimit before = limit_address_space(len + large + mb / 4);
-    st::block b{};
-    try {
-      b = st::take(bytes, true);
-    } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "no block of %zu bytes\n", bytes);
-      ++faults;
-      continue;
-    }
+    const st::block b = take_or_tell(bytes, true);
     if (setrlimit(RLIMIT_AS, &before) != 0) std::_Exit(96);
-    const auto* z = static_cast<const unsigned char*>(b.p);
     // On its boundary from two MB up, as such blocks are placed.
     const bool placed = bytes < 2 * mb || reinterpret_cast<std::uintptr_t>(b.p) % large == 0;
-    if (b.bytes != len || st::kept_bytes() != 0 || !placed ||
-        std::count(z, z + b.bytes, 0) != static_cast<std::ptrdiff_t>(b.bytes)) {
+    if (b.p == nullptr || b.bytes != len || st::kept_bytes() != 0 || !placed || !all_zero(b.p, b.bytes)) {
       std::fprintf(stderr, "block of %zu bytes: %zu usable, %zu kept\n", bytes, b.bytes, st::kept_bytes());
       ++faults;
     }
-    std::memset(b.p, mark, b.bytes);
-    st::give(b);
+    write_through_and_give(b);
   }
   std::_Exit(faults);
 }
@@ -1412,26 +1408,17 @@ template <class Before>
       rlimit before{};
       if (getrlimit(RLIMIT_AS, &before) != 0) std::_Exit(95);
       before_take(bytes);
-      st::block b{};
-      try {
-        b = st::take(bytes, zeroed);
-      } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "no block of %zu bytes\n", bytes);
-        ++faults;
-        continue;
-      }
+      const st::block b = take_or_tell(bytes, zeroed);
       if (setrlimit(RLIMIT_AS, &before) != 0) std::_Exit(96);
       const struct mallinfo2 m1 = mallinfo2();
       const bool heap = m1.uordblks + m1.hblkhd >= m0.uordblks + m0.hblkhd + bytes;
-      const auto* z = static_cast<const unsigned char*>(b.p);
       if (b.p == nullptr || b.bytes != bytes || (from_heap && (!heap || st::kept_bytes() != 0)) ||
-          (zeroed && std::count(z, z + b.bytes, 0) != static_cast<std::ptrdiff_t>(b.bytes))) {
+          (zeroed && !all_zero(b.p, b.bytes))) {
         std::fprintf(stderr, "block of %zu bytes: %zu usable, heap %d, %zu kept, zero %d\n", bytes, b.bytes,
                      int{heap}, st::kept_bytes(), int{zeroed});
         ++faults;
       }
-      if (b.p != nullptr) std::memset(b.p, mark, b.bytes);
-      st::give(b);
+      write_through_and_give(b);
     }
   }
   std::_Exit(faults);
