@@ -10,6 +10,7 @@
 #include "core/state.hpp"
 #include "core/termination.hpp"
 #include "lu/blas_buffer.hpp"
+#include "lu/dense_product.hpp"
 
 namespace tsgemmcpu {
 void reset() { totalsgemmcpu = 0.0f; }
@@ -50,6 +51,7 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
 
   std::int32_t k = 1;
   std::int32_t jj = 1;
+  vz::dense_product::workspace product_work;
   std::int32_t j2 = std::min(n, std::max(nb, 1));
 
   for (std::int32_t j = 1; j <= n; ++j) {
@@ -133,9 +135,8 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
           vz::errmes_t e;
           float t0 = 0.0f, t1 = 0.0f;
           vzcpu(t0, e);
-          cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m - j2, n - j, j2 - jj + 1,
-                      -1.0f, &A(j2 + 1, jj), lda, &A(jj, j2 + 1), lda, 1.0f, &A(j2 + 1, j2 + 1),
-                      lda);
+          vz::dense_product::subtract(m - j2, n - j, j2 - jj + 1, &A(j2 + 1, jj), &A(jj, j2 + 1),
+                                      &A(j2 + 1, j2 + 1), lda, product_work);
           e.clear();
           vzcpu(t1, e);
           tsgemmcpu::totalsgemmcpu += t1 - t0;

@@ -1,0 +1,34 @@
+// The update of the trailing columns after each block of the blocked dense LU: C -= L U.
+//
+// Each entry's products are summed from +0 in the order of the block's columns, each by one fused
+// multiply-add, and a sum other than zero is then taken from the entry (an entry whose sum is zero
+// keeps its value). That is the result on every processor, with the vector form or without it.
+//
+// The entries are worked in tiles. A step at which a tile's rows of L or its columns of U hold
+// only zeros adds only zeros to the tile's sums, which can change a sum at most in the sign of a
+// zero, so such steps, and the tiles that have no other, are left out: the result is the same bit
+// for bit. Where L or U holds a value that is not finite (whose product with a zero is not zero),
+// every step of every tile is worked.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vz::dense_product {
+
+// Whether the zero steps and tiles are left out (the result is the same; off, every one is worked).
+inline bool skip_zero_tiles = true;
+// The vector form where the processor has it (AVX2 with fused multiply-add), else the plain form.
+inline bool tiles_in_vectors = true;
+
+// The packed tiles and their steps' bits, kept from one update to the next of one factorisation.
+struct workspace {
+  std::vector<float> a, b;
+  std::vector<std::uint64_t> row_mask, col_mask;
+};
+
+// C (M by N) -= L (M by K) U (K by N), all column-major with leading dimension LD (LD >= M, K).
+void subtract(std::int32_t m, std::int32_t n, std::int32_t k, const float* l, const float* u, float* c,
+              std::int32_t ld, workspace& w);
+
+}  // namespace vz::dense_product
