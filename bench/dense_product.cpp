@@ -53,11 +53,10 @@ void run(benchmark::State& state, bool sparse) {
   const operands o = make(static_cast<int>(state.range(0)), sparse);
   const int m = o.m;
   double ours = 0.0, ref = 0.0;
-  vz::dense_product::workspace work;
   for (auto _ : state) {
     std::vector<float> x = o.c, y = o.c;
     double t0 = thread_seconds();
-    vz::dense_product::subtract(m, m, o.k, o.l.data(), o.u.data(), x.data(), m, work);
+    vz::dense_product::subtract(m, m, o.k, o.l.data(), o.u.data(), x.data(), m);
     ours += thread_seconds() - t0;
     t0 = thread_seconds();
     cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, m, o.k, -1.0f, o.l.data(), m, o.u.data(), m, 1.0f,

@@ -1,11 +1,11 @@
 #include "lu/dense_product.hpp"
 
+#include <cblas.h>
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "core/wide_vectors.hpp"
 
@@ -18,20 +18,24 @@ using i64 = std::int64_t;
 // A tile of C is 16 rows by 6 columns: twelve vectors of eight sums stay in registers.
 constexpr i32 tile_rows = 16;
 constexpr i32 tile_cols = 6;
-// Row tiles of L worked at a time against every column tile: 16 of them at K = 128 are 128 KB.
+// Row tiles of L packed and worked at a time against a chunk of column tiles: 16 of them at
+// K = 128 are 128 KB.
 constexpr i32 block_tiles = 16;
+// Column tiles whose steps' bits are kept at a time.
+constexpr i32 chunk_tiles = 256;
+// The steps' bits of a tile, one word per 64 steps.
+constexpr i32 max_words = (max_steps + 63) / 64;
 
 // One tile: C(rows, cols) -= A B, A the tile's packed L (K by 16, row positions fastest) and B its
-// packed U (K by 6). Padding rows and columns of A and B are zeros and are not stored. An entry
-// whose sum is zero keeps its value.
-void tile_plain(i32 k, const std::uint64_t*, const std::uint64_t*, const float* a, const float* b, float* c,
+// columns of U where they lie (B[j][t]: column j at step t). Padding rows of A and padding
+// columns of B are zeros and are not stored. An entry whose sum is zero keeps its value.
+void tile_plain(i32 k, const std::uint64_t*, const std::uint64_t*, const float* a, const float* const* b, float* c,
                 i32 ld, i32 rows, i32 cols) {
   float sum[tile_cols][tile_rows] = {};
   for (i32 t = 0; t < k; ++t) {
     const float* at = a + static_cast<i64>(t) * tile_rows;
-    const float* bt = b + static_cast<i64>(t) * tile_cols;
     for (i32 j = 0; j < tile_cols; ++j)
-      for (i32 i = 0; i < tile_rows; ++i) sum[j][i] = std::fma(at[i], bt[j], sum[j][i]);
+      for (i32 i = 0; i < tile_rows; ++i) sum[j][i] = std::fma(at[i], b[j][t], sum[j][i]);
   }
   for (i32 j = 0; j < cols; ++j)
     for (i32 i = 0; i < rows; ++i)
@@ -44,27 +48,27 @@ void tile_plain(i32 k, const std::uint64_t*, const std::uint64_t*, const float* 
 // differ from the full sum only in the sign of a zero, which the rule for a zero sum makes no
 // matter.
 __attribute__((target("avx2,fma"))) void tile_fused(i32 k, const std::uint64_t* ma, const std::uint64_t* mb,
-                                                    const float* a, const float* b, float* c, i32 ld, i32 rows,
-                                                    i32 cols) {
+                                                    const float* a, const float* const* b, float* c, i32 ld,
+                                                    i32 rows, i32 cols) {
   __m256 s0a = _mm256_setzero_ps(), s0b = s0a, s1a = s0a, s1b = s0a, s2a = s0a, s2b = s0a, s3a = s0a,
          s3b = s0a, s4a = s0a, s4b = s0a, s5a = s0a, s5b = s0a;
-#define VZ_TILE_COLUMN(j)                                       \
+  const float *b0 = b[0], *b1 = b[1], *b2 = b[2], *b3 = b[3], *b4 = b[4], *b5 = b[5];
+#define VZ_TILE_COLUMN(j, t)                                    \
   {                                                             \
-    const __m256 y = _mm256_broadcast_ss(bt + j);               \
+    const __m256 y = _mm256_broadcast_ss(b##j + (t));           \
     s##j##a = _mm256_fmadd_ps(xa, y, s##j##a);                  \
     s##j##b = _mm256_fmadd_ps(xb, y, s##j##b);                  \
   }
 #define VZ_TILE_STEP(t)                                                     \
   {                                                                         \
     const float* at = a + (t) * tile_rows;                                  \
-    const float* bt = b + (t) * tile_cols;                                  \
     const __m256 xa = _mm256_loadu_ps(at), xb = _mm256_loadu_ps(at + 8);   \
-    VZ_TILE_COLUMN(0)                                                       \
-    VZ_TILE_COLUMN(1)                                                       \
-    VZ_TILE_COLUMN(2)                                                       \
-    VZ_TILE_COLUMN(3)                                                       \
-    VZ_TILE_COLUMN(4)                                                       \
-    VZ_TILE_COLUMN(5)                                                       \
+    VZ_TILE_COLUMN(0, t)                                                    \
+    VZ_TILE_COLUMN(1, t)                                                    \
+    VZ_TILE_COLUMN(2, t)                                                    \
+    VZ_TILE_COLUMN(3, t)                                                    \
+    VZ_TILE_COLUMN(4, t)                                                    \
+    VZ_TILE_COLUMN(5, t)                                                    \
   }
   const i32 words = (k + 63) / 64;
   for (i32 w = 0; w < words; ++w) {
@@ -116,88 +120,111 @@ __attribute__((target("avx2,fma"))) void tile_fused(i32 k, const std::uint64_t* 
       if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
 }
 
-// Packs one tile of L or U: PLACES rows of L (or columns of U), STRIDE apart, each step STEP on,
-// into K steps of WIDTH values (zeros past PLACES), and sets the bit of each step where a place
-// holds a value other than zero. True where a value is not finite.
-bool pack_tile(const float* first, i32 places, i32 width, i64 stride, i64 step, i32 k, float* out,
-               std::uint64_t* mask) {
-  std::uint32_t special = 0;  // bit 31 set by a value whose exponent bits are all set
+// The steps' bits of PLACES rows of L (or columns of U), STRIDE apart, each step STEP on: set
+// where one of them holds a value other than zero (-0 is a zero).
+void mark_steps(const float* first, i32 places, i64 stride, i64 step, i32 k, std::uint64_t* mask) {
+  std::fill(mask, mask + (k + 63) / 64, std::uint64_t{0});
   for (i32 t = 0; t < k; ++t) {
     const float* p = first + t * step;
-    float* o = out + static_cast<i64>(t) * width;
     std::uint32_t any = 0;
     for (i32 q = 0; q < places; ++q) {
-      const float v = p[q * stride];
       std::uint32_t x;
-      std::memcpy(&x, &v, sizeof x);
+      std::memcpy(&x, p + q * stride, sizeof x);
       any |= x << 1;
-      special |= (x & 0x7f800000u) + 0x00800000u;
-      o[q] = v;
     }
-    for (i32 q = places; q < width; ++q) o[q] = 0.0f;
     mask[t / 64] |= static_cast<std::uint64_t>(any != 0u) << (t % 64);
   }
-  return (special >> 31) != 0u;
 }
+
+// Whether every value of COUNT columns of LENGTH values (column j at first + j * ld) is finite.
+bool all_finite(const float* first, i32 length, i32 count, i32 ld) {
+  std::uint32_t special = 0;  // bit 31 set by a value whose exponent bits are all set
+  for (i32 j = 0; j < count; ++j) {
+    const float* p = first + static_cast<i64>(j) * ld;
+    for (i32 i = 0; i < length; ++i) {
+      std::uint32_t x;
+      std::memcpy(&x, p + i, sizeof x);
+      special |= (x & 0x7f800000u) + 0x00800000u;
+    }
+  }
+  return (special >> 31) == 0u;
+}
+
+// The packed row tiles of L of one block (16 tiles of K by 16), kept from call to call: the
+// factorisation that calls the update runs on one thread.
+alignas(64) float packed_rows[static_cast<std::size_t>(block_tiles) * tile_rows * max_steps];
+// Zeros read in place of the columns of U past N (a tile of fewer than 6 columns).
+alignas(64) const float no_column[max_steps] = {};
 
 }  // namespace
 
-void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32 ld, workspace& w) {
+void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32 ld) {
   if (m < 1 || n < 1 || k < 1) return;
+  if (k > max_steps) {
+    cblas_sgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, n, k, -1.0f, l, ld, u, ld, 1.0f, c, ld);
+    return;
+  }
   const i32 words = (k + 63) / 64;
-  const i32 row_count = (m + tile_rows - 1) / tile_rows, col_count = (n + tile_cols - 1) / tile_cols;
-  const i64 a_size = static_cast<i64>(k) * tile_rows, b_size = static_cast<i64>(k) * tile_cols;
-  // Every tile packed (each value written below), with the steps at which its rows of L or its
-  // columns of U hold a value other than zero.
-  w.a.resize(static_cast<std::size_t>(a_size * row_count));
-  w.b.resize(static_cast<std::size_t>(b_size * col_count));
-  w.row_mask.assign(static_cast<std::size_t>(row_count) * words, 0u);
-  w.col_mask.assign(static_cast<std::size_t>(col_count) * words, 0u);
-  std::vector<float>& a = w.a;
-  std::vector<float>& b = w.b;
-  std::vector<std::uint64_t>& row_mask = w.row_mask;
-  std::vector<std::uint64_t>& col_mask = w.col_mask;
-  bool special = !skip_zero_tiles;
-  for (i32 r = 0; r < row_count; ++r) {
-    const i32 r0 = r * tile_rows;
-    special |= pack_tile(l + r0, std::min(tile_rows, m - r0), tile_rows, 1, ld, k, a.data() + a_size * r,
-                         &row_mask[static_cast<std::size_t>(r) * words]);
-  }
-  for (i32 q = 0; q < col_count; ++q) {
-    const i32 c0 = q * tile_cols;
-    special |= pack_tile(u + static_cast<i64>(c0) * ld, std::min(tile_cols, n - c0), tile_cols, ld, 1, k,
-                         b.data() + b_size * q, &col_mask[static_cast<std::size_t>(q) * words]);
-  }
-  if (special) {
-    // Every step of every tile (the product of a zero with a value that is not finite is not zero).
-    for (auto* masks : {&row_mask, &col_mask})
-      for (std::size_t q = 0; q < masks->size(); ++q)
-        (*masks)[q] = (q % words == static_cast<std::size_t>(words - 1) && k % 64 != 0)
-                          ? (std::uint64_t{1} << (k % 64)) - 1u
-                          : ~std::uint64_t{0};
-  }
-  auto kept = [words](const std::vector<std::uint64_t>& mask, i32 count) {
-    std::vector<i32> tiles;
-    for (i32 t = 0; t < count; ++t) {
-      const std::uint64_t* w = &mask[static_cast<std::size_t>(t) * words];
-      if (std::any_of(w, w + words, [](std::uint64_t x) { return x != 0u; })) tiles.push_back(t);
-    }
-    return tiles;
-  };
-  const std::vector<i32> row_tiles = kept(row_mask, row_count), col_tiles = kept(col_mask, col_count);
-
+  // Where L or U holds a value that is not finite, every step of every tile is worked (the
+  // product of a zero with such a value is not zero).
+  const bool every_step = !skip_zero_tiles || !all_finite(l, m, k, ld) || !all_finite(u, k, n, ld);
+  std::uint64_t all_steps[max_words];
+  for (i32 w = 0; w < words; ++w)
+    all_steps[w] = (w == words - 1 && k % 64 != 0) ? (std::uint64_t{1} << (k % 64)) - 1u : ~std::uint64_t{0};
   static const bool fused = vz::has_wide_vectors() && __builtin_cpu_supports("fma");
   const auto tile = fused && tiles_in_vectors ? tile_fused : tile_plain;
-  // A few row tiles at a time (they stay in cache) against every column tile.
-  for (std::size_t first = 0; first < row_tiles.size(); first += block_tiles) {
-    const std::size_t count = std::min<std::size_t>(block_tiles, row_tiles.size() - first);
-    for (const i32 q : col_tiles) {
-      const i32 c0 = q * tile_cols, width = std::min(tile_cols, n - c0);
-      const std::uint64_t* mb = &col_mask[static_cast<std::size_t>(q) * words];
-      for (std::size_t p = first; p < first + count; ++p) {
-        const i32 r = row_tiles[p], r0 = r * tile_rows, height = std::min(tile_rows, m - r0);
-        tile(k, &row_mask[static_cast<std::size_t>(r) * words], mb, a.data() + a_size * r, b.data() + b_size * q,
-             c + r0 + static_cast<i64>(c0) * ld, ld, height, width);
+  const i32 row_count = (m + tile_rows - 1) / tile_rows, col_count = (n + tile_cols - 1) / tile_cols;
+  const i64 a_size = static_cast<i64>(k) * tile_rows;
+  // The columns go in chunks of tiles whose steps' bits are found once; each chunk meets every
+  // block of row tiles, packed afresh for it.
+  std::uint64_t col_marks[chunk_tiles][max_words], row_marks[block_tiles][max_words];
+  for (i32 q0 = 0; q0 < col_count; q0 += chunk_tiles) {
+    const i32 chunk = std::min(chunk_tiles, col_count - q0);
+    bool any_col = false;
+    for (i32 q = 0; q < chunk; ++q) {
+      const i32 c0 = (q0 + q) * tile_cols;
+      if (every_step)
+        std::copy(all_steps, all_steps + words, col_marks[q]);
+      else
+        mark_steps(u + static_cast<i64>(c0) * ld, std::min(tile_cols, n - c0), ld, 1, k, col_marks[q]);
+      for (i32 w = 0; w < words; ++w) any_col |= col_marks[q][w] != 0u;
+    }
+    if (!any_col) continue;
+    for (i32 first = 0; first < row_count; first += block_tiles) {
+      const i32 count = std::min(block_tiles, row_count - first);
+      bool any_row = false;
+      for (i32 p = 0; p < count; ++p) {
+        const i32 r0 = (first + p) * tile_rows, height = std::min(tile_rows, m - r0);
+        if (every_step)
+          std::copy(all_steps, all_steps + words, row_marks[p]);
+        else
+          mark_steps(l + r0, height, 1, ld, k, row_marks[p]);
+        bool any = false;
+        for (i32 w = 0; w < words; ++w) any |= row_marks[p][w] != 0u;
+        any_row |= any;
+        if (!any) continue;
+        // The tile's rows of L, packed: K by 16, zeros past row M.
+        float* ap = packed_rows + a_size * p;
+        for (i32 t = 0; t < k; ++t) {
+          float* at = ap + static_cast<i64>(t) * tile_rows;
+          const float* lt = l + r0 + static_cast<i64>(t) * ld;
+          std::copy(lt, lt + height, at);
+          std::fill(at + height, at + tile_rows, 0.0f);
+        }
+      }
+      if (!any_row) continue;
+      for (i32 q = 0; q < chunk; ++q) {
+        const i32 c0 = (q0 + q) * tile_cols, width = std::min(tile_cols, n - c0);
+        const float* b[tile_cols];
+        for (i32 j = 0; j < tile_cols; ++j) b[j] = j < width ? u + static_cast<i64>(c0 + j) * ld : no_column;
+        for (i32 p = 0; p < count; ++p) {
+          bool meet = false;
+          for (i32 w = 0; w < words; ++w) meet |= (row_marks[p][w] & col_marks[q][w]) != 0u;
+          if (!meet) continue;
+          const i32 r0 = (first + p) * tile_rows;
+          tile(k, row_marks[p], col_marks[q], packed_rows + a_size * p, b, c + r0 + static_cast<i64>(c0) * ld, ld,
+               std::min(tile_rows, m - r0), width);
+        }
       }
     }
   }

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace vz::dense_product {
 
@@ -21,14 +20,14 @@ inline bool skip_zero_tiles = true;
 // The vector form where the processor has it (AVX2 with fused multiply-add), else the plain form.
 inline bool tiles_in_vectors = true;
 
-// The packed tiles and their steps' bits, kept from one update to the next of one factorisation.
-struct workspace {
-  std::vector<float> a, b;
-  std::vector<std::uint64_t> row_mask, col_mask;
-};
+// The largest block whose steps the tiles keep bits for; a larger block (a block size set above
+// it) is multiplied whole by the BLAS library.
+inline constexpr std::int32_t max_steps = 256;
 
 // C (M by N) -= L (M by K) U (K by N), all column-major with leading dimension LD (LD >= M, K).
+// It takes no storage of its own but a fixed 256 KB for packed rows of L, and is called on one
+// thread at a time.
 void subtract(std::int32_t m, std::int32_t n, std::int32_t k, const float* l, const float* u, float* c,
-              std::int32_t ld, workspace& w);
+              std::int32_t ld);
 
 }  // namespace vz::dense_product

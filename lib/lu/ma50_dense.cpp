@@ -51,7 +51,6 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
 
   std::int32_t k = 1;
   std::int32_t jj = 1;
-  vz::dense_product::workspace product_work;
   std::int32_t j2 = std::min(n, std::max(nb, 1));
 
   for (std::int32_t j = 1; j <= n; ++j) {
@@ -136,7 +135,7 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
           float t0 = 0.0f, t1 = 0.0f;
           vzcpu(t0, e);
           vz::dense_product::subtract(m - j2, n - j, j2 - jj + 1, &A(j2 + 1, jj), &A(jj, j2 + 1),
-                                      &A(j2 + 1, j2 + 1), lda, product_work);
+                                      &A(j2 + 1, j2 + 1), lda);
           e.clear();
           vzcpu(t1, e);
           tsgemmcpu::totalsgemmcpu += t1 - t0;

@@ -77,7 +77,6 @@ class DenseProduct : public ::testing::TestWithParam<product_case> {
 
 TEST_P(DenseProduct, EveryEntryFollowsTheRuleInEitherFormWithTheZeroTilesLeftOutOrNot) {
   const auto [m, n, k] = GetParam();
-  vz::dense_product::workspace work;  // kept from one product to the next, as in a factorisation
   for (unsigned seed : {1u, 2u, 3u}) {
     problem p = make_problem(m, n, k, seed);
     std::vector<float> want = p.c;
@@ -87,7 +86,7 @@ TEST_P(DenseProduct, EveryEntryFollowsTheRuleInEitherFormWithTheZeroTilesLeftOut
         tiles_in_vectors = vectors;
         skip_zero_tiles = skip;
         std::vector<float> got = p.c;
-        subtract(m, n, k, p.l.data(), p.u.data(), got.data(), p.ld, work);
+        subtract(m, n, k, p.l.data(), p.u.data(), got.data(), p.ld);
         EXPECT_TRUE(same_bits(got, want))
             << m << "x" << n << "x" << k << " seed " << seed << " vectors " << vectors << " skip " << skip;
       }
@@ -105,12 +104,14 @@ TEST_P(DenseProduct, EveryEntryFollowsTheRuleInEitherFormWithTheZeroTilesLeftOut
   }
 }
 
-// Tile edges (16 rows, 6 columns), one and two and three words of steps, and K = 1.
+// Tile edges (16 rows, 6 columns), one to four words of steps, K = 1, more than one block of row
+// tiles (256 rows) and more than one chunk of column tiles (1536 columns).
 INSTANTIATE_TEST_SUITE_P(Shapes, DenseProduct,
                          ::testing::Values(product_case{1, 1, 1}, product_case{15, 5, 1},
                                            product_case{16, 6, 64}, product_case{17, 7, 65},
                                            product_case{48, 18, 128}, product_case{100, 37, 130},
-                                           product_case{33, 61, 7}));
+                                           product_case{33, 61, 7}, product_case{300, 13, 9},
+                                           product_case{20, 1600, 3}, product_case{9, 4, 256}));
 
 TEST(DenseProductValues, AValueThatIsNotFiniteReachesTheEntriesOfItsZeroRowsAndColumns) {
   // 0 * inf is NaN: a zero row of L meets a column of U holding inf, and a zero column of U a row
@@ -123,10 +124,27 @@ TEST(DenseProductValues, AValueThatIsNotFiniteReachesTheEntriesOfItsZeroRowsAndC
     entry_by_entry(p.m, p.n, p.k, p.l, p.u, want, p.ld);
     ASSERT_TRUE(std::isnan(want[5 + 11 * p.ld]));
     std::vector<float> got = p.c;
-    vz::dense_product::workspace work;
-    subtract(p.m, p.n, p.k, p.l.data(), p.u.data(), got.data(), p.ld, work);
+    subtract(p.m, p.n, p.k, p.l.data(), p.u.data(), got.data(), p.ld);
     EXPECT_TRUE(same_bits(got, want));
   }
+}
+
+TEST(DenseProductValues, ABlockOfMoreStepsThanTheTilesMarkIsStillTheProduct) {
+  // Past max_steps the library multiplies the whole: the product, within rounding.
+  const int k = vz::dense_product::max_steps + 1;
+  problem p = make_problem(23, 11, k, 4);
+  std::vector<float> got = p.c;
+  subtract(p.m, p.n, k, p.l.data(), p.u.data(), got.data(), p.ld);
+  for (int j = 0; j < p.n; ++j)
+    for (int i = 0; i < p.m; ++i) {
+      double exact = p.c[i + j * p.ld], size = std::fabs(exact);
+      for (int t = 0; t < k; ++t) {
+        const double q = static_cast<double>(p.l[i + t * p.ld]) * p.u[t + j * p.ld];
+        exact -= q;
+        size += std::fabs(q);
+      }
+      ASSERT_NEAR(got[i + j * p.ld], exact, 1e-6 * (k + 1) * size);
+    }
 }
 
 TEST(DenseProductValues, AnEntryWhoseSumIsAZeroOfEitherSignKeepsItsValue) {
@@ -139,8 +157,7 @@ TEST(DenseProductValues, AnEntryWhoseSumIsAZeroOfEitherSignKeepsItsValue) {
         tiles_in_vectors = vectors;
         skip_zero_tiles = skip;
         std::vector<float> l = {1e-30f, 0.0f}, u = {-1e-30f, 1.0f}, c = {-0.0f};
-        vz::dense_product::workspace work;
-        subtract(1, 1, k, l.data(), u.data(), c.data(), 2, work);
+            subtract(1, 1, k, l.data(), u.data(), c.data(), 2);
         EXPECT_EQ(c[0], 0.0f) << k << vectors << skip;
         EXPECT_TRUE(std::signbit(c[0])) << k << vectors << skip;
       }
