@@ -59,16 +59,18 @@ std::vector<i32> path_work;  // the pivotal rows through which the search went d
 // entry, kept as the steps are done, released at every exit.
 std::vector<std::uint8_t> finite_work;
 
-// Columns worked together go in lanes: row i of lane l lies at work[i * lanes + l].
+// Columns worked together go in lanes: row i of lane l lies at work[i * lanes + l]. A full
+// part wider than eight columns goes sixteen at a time, so that a row is one whole 64-byte line.
 constexpr i32 lanes = 8;
+constexpr i32 wide_lanes = 16;
 
-// The lanes' rows in `store`, 32-byte aligned; lane_rows makes rows 0 .. m, zero.
+// The lanes' rows in `store`, 64-byte aligned; lane_rows makes rows 0 .. m of `width` lanes, zero.
 float* lane_base(std::vector<float>& store) {
   const auto at = reinterpret_cast<std::uintptr_t>(store.data());
-  return store.data() + ((32 - at % 32) % 32) / sizeof(float);
+  return store.data() + ((64 - at % 64) % 64) / sizeof(float);
 }
-float* lane_rows(std::vector<float>& store, i32 m) {
-  store.assign((static_cast<std::size_t>(m) + 1) * lanes + lanes, 0.0f);
+float* lane_rows(std::vector<float>& store, i32 m, i32 width = lanes) {
+  store.assign((static_cast<std::size_t>(m) + 1) * width + 16, 0.0f);
   return lane_base(store);
 }
 
@@ -1020,8 +1022,9 @@ void move_down(float* dst, float* src, i64 n) {
 // ---- The full part's columns together ----------------------------------------------------
 //
 // Every column of the full part, once its U list is known (the steps that reach it, in the order
-// in which they update it), is worked in lanes of eight: row i of lane l lies at
-// work[i * lanes + l]. Each round takes the smallest step at the head of a lane's list, gives
+// in which they update it), is worked in lanes of eight, or of sixteen for a full part of more
+// than eight columns: row i of lane l lies at work[i * W + l], a row of sixteen one 64-byte
+// line. Each round takes the smallest step at the head of a lane's list, gives
 // the lanes whose next step it is their multiplier (stored in their U part, the pivot row's place
 // cleared) and adds the step's L part times those multipliers to them, reading it once. Each
 // column still meets its steps in its own order, one after the other, and adds the same products
@@ -1033,24 +1036,25 @@ void move_down(float* dst, float* src, i64 n) {
 // that is not finite, are worked lane by lane: no value changes and no floating-point flag is
 // raised that one column at a time would not have raised.
 
-// work[rows[q] * lanes + l] += fact[q] * u[l] for the lanes l in `mask` and q = 0 .. count-1;
-// u[l] is zero for the other lanes and fact finite.
+// work[rows[q] * W + l] += fact[q] * u[l] for the lanes l in `mask` and q = 0 .. count-1; u[l]
+// is zero for the other lanes and fact finite.
+template <i32 W>
 void lane_update_plain(const i32* rows, const float* fact, i32 count, float* work, const float* u,
                        std::uint32_t mask) {
   for (i32 q = 0; q < count; ++q) {
-    float* const row = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    float* const row = work + static_cast<std::ptrdiff_t>(rows[q]) * W;
     const float f = fact[q];
-    for (i32 l = 0; l < lanes; ++l)
+    for (i32 l = 0; l < W; ++l)
       if (mask >> l & 1u) row[l] += f * u[l];
   }
 }
 
+// Every lane takes the product: the others' u is +0, and x + f * 0 is x bit for bit for every x
+// but -0, which the lanes never hold (a column with a negative zero goes lane by lane), with no
+// flag for a finite f. Multiply, then add: the two roundings of the scalar form. Rows are read
+// before any is written (the rows of one step differ).
 __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const float* fact, i32 count,
                                                       float* work, const float* u, std::uint32_t mask) {
-  // Every lane takes the product: the others' u is +0, and x + f * 0 is x bit for bit for every
-  // x but -0, which the lanes never hold (a column with a negative zero goes lane by lane), with
-  // no flag for a finite f. Multiply, then add: the two roundings of the scalar form. Four rows
-  // are read before any is written (the rows of one step differ).
   (void)mask;
   const __m256 uv = _mm256_loadu_ps(u);
 #define VZ_LANE_ADD(x, f) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv))
@@ -1074,10 +1078,95 @@ __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const flo
 #undef VZ_LANE_ADD
 }
 
+// Sixteen lanes in two AVX2 vectors, as lane_update_avx2.
+__attribute__((target("avx2"))) void lane_update_avx2_pair(const i32* rows, const float* fact, i32 count,
+                                                           float* work, const float* u, std::uint32_t mask) {
+  const __m256 ua = _mm256_loadu_ps(u), ub = _mm256_loadu_ps(u + 8);
+#define VZ_LANE_ADD(x, f, uv) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv))
+  if ((mask & 0xff00u) == 0 || (mask & 0xffu) == 0) {
+    // One half of the row has u = +0 in every lane and is left as it is.
+    const i32 half = (mask & 0xffu) == 0 ? 8 : 0;
+    const __m256 uv = half == 0 ? ua : ub;
+    float* const w = work + half;
+    i32 q = 0;
+    for (; q + 4 <= count; q += 4) {
+      float* const r0 = w + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
+      float* const r1 = w + static_cast<std::ptrdiff_t>(rows[q + 1]) * wide_lanes;
+      float* const r2 = w + static_cast<std::ptrdiff_t>(rows[q + 2]) * wide_lanes;
+      float* const r3 = w + static_cast<std::ptrdiff_t>(rows[q + 3]) * wide_lanes;
+      const __m256 x0 = _mm256_load_ps(r0), x1 = _mm256_load_ps(r1), x2 = _mm256_load_ps(r2),
+                   x3 = _mm256_load_ps(r3);
+      _mm256_store_ps(r0, VZ_LANE_ADD(x0, fact[q], uv));
+      _mm256_store_ps(r1, VZ_LANE_ADD(x1, fact[q + 1], uv));
+      _mm256_store_ps(r2, VZ_LANE_ADD(x2, fact[q + 2], uv));
+      _mm256_store_ps(r3, VZ_LANE_ADD(x3, fact[q + 3], uv));
+    }
+    for (; q < count; ++q) {
+      float* const r = w + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
+      _mm256_store_ps(r, VZ_LANE_ADD(_mm256_load_ps(r), fact[q], uv));
+    }
+    return;
+  }
+  i32 q = 0;
+  for (; q + 2 <= count; q += 2) {
+    float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
+    float* const r1 = work + static_cast<std::ptrdiff_t>(rows[q + 1]) * wide_lanes;
+    const __m256 x0 = _mm256_load_ps(r0), y0 = _mm256_load_ps(r0 + 8), x1 = _mm256_load_ps(r1),
+                 y1 = _mm256_load_ps(r1 + 8);
+    _mm256_store_ps(r0, VZ_LANE_ADD(x0, fact[q], ua));
+    _mm256_store_ps(r0 + 8, VZ_LANE_ADD(y0, fact[q], ub));
+    _mm256_store_ps(r1, VZ_LANE_ADD(x1, fact[q + 1], ua));
+    _mm256_store_ps(r1 + 8, VZ_LANE_ADD(y1, fact[q + 1], ub));
+  }
+  for (; q < count; ++q) {
+    float* const r = work + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
+    _mm256_store_ps(r, VZ_LANE_ADD(_mm256_load_ps(r), fact[q], ua));
+    _mm256_store_ps(r + 8, VZ_LANE_ADD(_mm256_load_ps(r + 8), fact[q], ub));
+  }
+#undef VZ_LANE_ADD
+}
+
+__attribute__((target("avx512f"))) void lane_update_avx512(const i32* rows, const float* fact, i32 count,
+                                                           float* work, const float* u, std::uint32_t mask) {
+  (void)mask;
+  const __m512 uv = _mm512_loadu_ps(u);
+#define VZ_LANE_ADD(x, f) _mm512_add_ps(x, _mm512_mul_ps(_mm512_set1_ps(f), uv))
+  i32 q = 0;
+  for (; q + 4 <= count; q += 4) {
+    float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
+    float* const r1 = work + static_cast<std::ptrdiff_t>(rows[q + 1]) * wide_lanes;
+    float* const r2 = work + static_cast<std::ptrdiff_t>(rows[q + 2]) * wide_lanes;
+    float* const r3 = work + static_cast<std::ptrdiff_t>(rows[q + 3]) * wide_lanes;
+    const __m512 x0 = _mm512_load_ps(r0), x1 = _mm512_load_ps(r1), x2 = _mm512_load_ps(r2),
+                 x3 = _mm512_load_ps(r3);
+    _mm512_store_ps(r0, VZ_LANE_ADD(x0, fact[q]));
+    _mm512_store_ps(r1, VZ_LANE_ADD(x1, fact[q + 1]));
+    _mm512_store_ps(r2, VZ_LANE_ADD(x2, fact[q + 2]));
+    _mm512_store_ps(r3, VZ_LANE_ADD(x3, fact[q + 3]));
+  }
+  for (; q < count; ++q) {
+    float* const r = work + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
+    _mm512_store_ps(r, VZ_LANE_ADD(_mm512_load_ps(r), fact[q]));
+  }
+#undef VZ_LANE_ADD
+}
+
 using lane_update_fn = void (*)(const i32*, const float*, i32, float*, const float*, std::uint32_t);
 
+bool has_512_vectors() {
+#if defined(__x86_64__)
+  static const bool yes = __builtin_cpu_supports("avx512f");
+  return yes;
+#else
+  return false;
+#endif
+}
+
+template <i32 W>
 lane_update_fn lane_update() {
-  return vz::has_wide_vectors() && ma50_lanes_in_vectors ? lane_update_avx2 : lane_update_plain;
+  if (!(vz::has_wide_vectors() && ma50_lanes_in_vectors)) return lane_update_plain<W>;
+  if constexpr (W == lanes) return lane_update_avx2;
+  return ma50_lanes_in_512 && has_512_vectors() ? lane_update_avx512 : lane_update_avx2_pair;
 }
 
 
@@ -1087,6 +1176,7 @@ bool usual_value(float a) { return std::isfinite(a) && !(a == 0.0f && std::signb
 // steps, by position, of each column: the last position first), the L parts of the sparse steps
 // and the matrix; the full part's column k - NP goes to block + (k - NP - 1) * MF, its rows
 // rows[0 .. MF-1]. RINFO takes the columns' counts in their order.
+template <i32 W>
 void full_columns_together(block_lu& b, float* block, const i32* rows) {
   const i32 M = b.M, N = b.N, NP = b.NP, MF = b.MF;
   const i32* const irnf = b.IRNF;
@@ -1102,13 +1192,13 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
     }
   b.RINFO = rinfo;
 
-  float* const work = lane_rows(together_work, M);  // zero between groups
+  float* const work = lane_rows(together_work, M, W);  // zero between groups
   const std::uint8_t* const finite = finite_work.data();
-  const lane_update_fn update = lane_update();
+  const lane_update_fn update = lane_update<W>();
   const float drop_tol = b.CNTL[3];
-  for (i32 k0 = NP + 1; k0 <= N; k0 += lanes) {
-    const i32 nl = std::min(lanes, N - k0 + 1);
-    i32 pos[lanes], end[lanes];
+  for (i32 k0 = NP + 1; k0 <= N; k0 += W) {
+    const i32 nl = std::min(W, N - k0 + 1);
+    i32 pos[W], end[W];
     bool plain = false;  // every lane alone
     std::uint32_t active = 0;
     for (i32 l = 0; l < nl; ++l) {
@@ -1117,7 +1207,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
       const i32 a1 = b.IPTRA[j], a2 = j == N ? b.NE : b.IPTRA[j + 1] - 1;
       for (i32 q = a1; q <= a2; ++q) {
         const float a = b.AA[q];
-        work[static_cast<std::ptrdiff_t>(b.IRNA[q]) * lanes + l] = a;
+        work[static_cast<std::ptrdiff_t>(b.IRNA[q]) * W + l] = a;
         plain |= !usual_value(a);
       }
       pos[l] = iptru[k];
@@ -1132,11 +1222,11 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
         if (active >> l & 1u) c = std::min(c, irnf[pos[l]]);
       const i32 pc = iptru[c] + 1, r = irnf[pc], l1 = pc + 1, count = iptrl[c] - pc;
       const float inv = fact[pc];
-      float u[lanes] = {};
+      alignas(4 * W) float u[W] = {};
       std::uint32_t mask = 0;
       for (i32 l = 0; l < nl; ++l) {
         if (!(active >> l & 1u) || irnf[pos[l]] != c) continue;
-        float& w = work[static_cast<std::ptrdiff_t>(r) * lanes + l];
+        float& w = work[static_cast<std::ptrdiff_t>(r) * W + l];
         // The drop test of one column at a time never holds here (nothing is dropped), but is
         // made as there: for a value that is not a number it raises the same flag.
         const bool kept = !(std::fabs(w) < drop_tol);
@@ -1156,7 +1246,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
         for (i32 l = 0; l < nl; ++l) {
           if (!(mask >> l & 1u)) continue;
           const float ul = u[l];
-          for (i32 q = l1; q < l1 + count; ++q) work[static_cast<std::ptrdiff_t>(irnf[q]) * lanes + l] += fact[q] * ul;
+          for (i32 q = l1; q < l1 + count; ++q) work[static_cast<std::ptrdiff_t>(irnf[q]) * W + l] += fact[q] * ul;
         }
       }
     }
@@ -1164,12 +1254,19 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
     for (i32 l = 0; l < nl; ++l) {
       float* const out = block + static_cast<i64>(k0 + l - NP - 1) * MF;
       for (i32 t = 0; t < MF; ++t) {
-        float& w = work[static_cast<std::ptrdiff_t>(rows[t]) * lanes + l];
+        float& w = work[static_cast<std::ptrdiff_t>(rows[t]) * W + l];
         out[t] = w;
         w = 0.0f;
       }
     }
   }
+}
+
+void full_columns_together(block_lu& b, float* block, const i32* rows) {
+  if (b.N - b.NP > lanes)
+    full_columns_together<wide_lanes>(b, block, rows);
+  else
+    full_columns_together<lanes>(b, block, rows);
 }
 
 // ---- Heavy sparse columns in batches -------------------------------------------------------

@@ -22,12 +22,16 @@ inline std::int32_t ma50_span_block_rows = 4096;
 inline bool ma50_skip_zero_updates = true;
 
 // The columns of the full part (JOB 1 and 3 without dropping, JOB 2) are first searched one by
-// one, as they come, and then computed eight at a time: each step's L part is read once for all
-// of those that take it next. Every column goes through its own steps in its own order, so the
-// factors are the same as one column at a time.
+// one, as they come, and then computed eight at a time (sixteen in a full part of more than
+// eight columns): each step's L part is read once for all of those that take it next. Every
+// column goes through its own steps in its own order, so the factors are the same as one column
+// at a time.
 inline bool ma50_full_columns_together = true;
-// The eight lanes in one vector instruction where the processor has them (AVX2), else one by one.
+// The lanes in vector instructions where the processor has them (AVX2), else one by one.
 inline bool ma50_lanes_in_vectors = true;
+// The full part's sixteen lanes in one 512-bit vector where the processor has them (AVX-512),
+// else in two AVX2 ones.
+inline bool ma50_lanes_in_512 = true;
 
 // Heavy sparse columns (JOB 1 in the natural recommended row order) are worked in batches of up
 // to eight: one by one in the rows up to NP, which hold every pivot, then together in lanes in

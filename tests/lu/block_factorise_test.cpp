@@ -323,18 +323,20 @@ struct form {
   bool vectors = true;
   bool batches = false;
   std::int32_t batch_work = 0;
+  bool in_512 = true;
 };
 
 // One call of JOB 1 (resumed after each stop when the arrays start short), then JOB 3 and JOB 2
 // on values changed by up to 20 %, each with the switches of `f`.
 std::vector<outcome> outcomes(const block& b0, int np, bool short_arrays, bool plain, form f) {
   const bool skip = ma50_skip_zero_updates, together = ma50_full_columns_together,
-             vectors = ma50_lanes_in_vectors, batches = ma50_sparse_batches;
+             vectors = ma50_lanes_in_vectors, batches = ma50_sparse_batches, in_512 = ma50_lanes_in_512;
   const std::int32_t span_rows = ma50_span_block_rows, batch_work = ma50_batch_work;
   ma50_skip_zero_updates = f.skip_zero;
   ma50_full_columns_together = f.together;
   ma50_span_block_rows = f.span_rows;
   ma50_lanes_in_vectors = f.vectors;
+  ma50_lanes_in_512 = f.in_512;
   ma50_sparse_batches = f.batches;
   ma50_batch_work = f.batch_work;
   block b = b0;
@@ -367,6 +369,7 @@ std::vector<outcome> outcomes(const block& b0, int np, bool short_arrays, bool p
   ma50_full_columns_together = together;
   ma50_span_block_rows = span_rows;
   ma50_lanes_in_vectors = vectors;
+  ma50_lanes_in_512 = in_512;
   ma50_sparse_batches = batches;
   ma50_batch_work = batch_work;
   return out;
@@ -389,8 +392,9 @@ struct same_case {
 // 1 to 21 columns (whole and partial groups of lanes), late rows that outweigh the recommended
 // pivots (batches taken back), after stops for space (also among the full part's columns),
 // JOB 3, JOB 2 and the plain variant, whichever way the steps' L parts are found, whether the
-// lanes go in vector instructions or one by one, and whether all sparse columns go in batches or
-// only those after a column that read 40 entries.
+// lanes go in vector instructions (the full part's sixteen in one 512-bit vector or in two
+// 256-bit ones, whose rounds may leave a half alone) or one by one, and whether all sparse
+// columns go in batches or only those after a column that read 40 entries.
 TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
   const same_case cases[] = {
       {"no_zeros", 70, 70, 55, 0.07, 0, 0, 1, false, false},
@@ -421,7 +425,8 @@ TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
                         {false, true, 0},                 {true, true, 2147483647, false},
                         {true, true, 2147483647, true, true}, {true, true, 0, true, true},
                         {false, false, 0, true, true},    {true, true, 0, false, true},
-                        {true, true, 0, true, true, 40}};
+                        {true, true, 0, true, true, 40},  {true, true, 2147483647, true, false, 0, false},
+                        {true, true, 0, true, true, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     block b = random_block(c.m, c.n, c.density, true, 101u + c.m + c.np);
