@@ -63,6 +63,20 @@ problem make_problem(int m, int n, int k, unsigned seed) {
   return p;
 }
 
+// GOT is C - L U within the rounding of K sums: against a double-precision evaluation.
+void expect_the_product(const problem& p, const std::vector<float>& got) {
+  for (int j = 0; j < p.n; ++j)
+    for (int i = 0; i < p.m; ++i) {
+      double exact = p.c[i + j * p.ld], size = std::fabs(exact);
+      for (int t = 0; t < p.k; ++t) {
+        const double q = static_cast<double>(p.l[i + t * p.ld]) * p.u[t + j * p.ld];
+        exact -= q;
+        size += std::fabs(q);
+      }
+      ASSERT_NEAR(got[i + j * p.ld], exact, 1e-6 * (p.k + 1) * size) << i << "," << j;
+    }
+}
+
 struct product_case {
   int m, n, k;
 };
@@ -90,17 +104,8 @@ TEST_P(DenseProduct, EveryEntryFollowsTheRuleInEitherFormWithTheZeroTilesLeftOut
         EXPECT_TRUE(same_bits(got, want))
             << m << "x" << n << "x" << k << " seed " << seed << " vectors " << vectors << " skip " << skip;
       }
-    // And the rule is the product: against a double-precision evaluation.
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < m; ++i) {
-        double exact = p.c[i + j * p.ld], size = std::fabs(exact);
-        for (int t = 0; t < k; ++t) {
-          const double q = static_cast<double>(p.l[i + t * p.ld]) * p.u[t + j * p.ld];
-          exact -= q;
-          size += std::fabs(q);
-        }
-        ASSERT_NEAR(want[i + j * p.ld], exact, 1e-6 * (k + 1) * size);
-      }
+    // And the rule is the product.
+    expect_the_product(p, want);
   }
 }
 
@@ -135,16 +140,7 @@ TEST(DenseProductValues, ABlockOfMoreStepsThanTheTilesMarkIsStillTheProduct) {
   problem p = make_problem(23, 11, k, 4);
   std::vector<float> got = p.c;
   subtract(p.m, p.n, k, p.l.data(), p.u.data(), got.data(), p.ld);
-  for (int j = 0; j < p.n; ++j)
-    for (int i = 0; i < p.m; ++i) {
-      double exact = p.c[i + j * p.ld], size = std::fabs(exact);
-      for (int t = 0; t < k; ++t) {
-        const double q = static_cast<double>(p.l[i + t * p.ld]) * p.u[t + j * p.ld];
-        exact -= q;
-        size += std::fabs(q);
-      }
-      ASSERT_NEAR(got[i + j * p.ld], exact, 1e-6 * (k + 1) * size);
-    }
+  expect_the_product(p, got);
 }
 
 TEST(DenseProductValues, AnEntryWhoseSumIsAZeroOfEitherSignKeepsItsValue) {
