@@ -23,14 +23,11 @@
 #include "csc_matrix.hpp"
 #include "lu_check_reader.hpp"
 #include "lu_classic_path.hpp"
+#include "ratio_report.hpp"
 
 namespace {
 
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using vz::bench::thread_seconds;
 
 int env_int(const char* name, int fallback) {
   const char* e = std::getenv(name);

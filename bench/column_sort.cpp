@@ -25,6 +25,7 @@
 #include "lu/column_sort.hpp"
 #include "lu/sparse_utils.hpp"
 #include "lu_equations_reader.hpp"
+#include "ratio_report.hpp"
 
 namespace {
 
@@ -36,11 +37,7 @@ struct entries {
   std::vector<i32> rows, cols;
 };
 
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using vz::bench::thread_seconds;
 
 template <class T>
 vz::fview<T> view(std::vector<T>& v) {

@@ -8,7 +8,6 @@
 #include <cblas.h>
 
 #include <cstdint>
-#include <ctime>
 #include <random>
 #include <vector>
 
@@ -17,11 +16,7 @@
 
 namespace {
 
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using vz::bench::thread_seconds;
 
 struct operands {
   int m, k;

@@ -67,6 +67,7 @@
 #include "lu_default_path.hpp"
 #include "lu_equations_reader.hpp"
 #include "lu_model_matrix.hpp"
+#include "ratio_report.hpp"
 
 // ---- Allocation accounting: live and peak bytes of every operator new and of KLU's mallocs.
 namespace {
@@ -135,11 +136,7 @@ namespace {
 
 
 // Processor time of the calling thread, in seconds.
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using vz::bench::thread_seconds;
 
 // The minor page faults of the process so far: each is a page of memory touched for the first time.
 double minor_faults() {

@@ -26,6 +26,13 @@ constexpr i32 chunk_tiles = 256;
 // The steps' bits of a tile, one word per 64 steps.
 constexpr i32 max_words = (max_steps + 63) / 64;
 
+// C(rows, cols) -= a tile's sums; an entry whose sum is zero keeps its value.
+void take_sums(const float (&sum)[tile_cols][tile_rows], float* c, i32 ld, i32 rows, i32 cols) {
+  for (i32 j = 0; j < cols; ++j)
+    for (i32 i = 0; i < rows; ++i)
+      if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
+}
+
 // One tile: C(rows, cols) -= A B, A the tile's packed L (K by 16, row positions fastest) and B its
 // columns of U where they lie (B[j][t]: column j at step t). Padding rows of A and padding
 // columns of B are zeros and are not stored. An entry whose sum is zero keeps its value.
@@ -37,9 +44,7 @@ void tile_plain(i32 k, const std::uint64_t*, const std::uint64_t*, const float* 
     for (i32 j = 0; j < tile_cols; ++j)
       for (i32 i = 0; i < tile_rows; ++i) sum[j][i] = std::fma(at[i], b[j][t], sum[j][i]);
   }
-  for (i32 j = 0; j < cols; ++j)
-    for (i32 i = 0; i < rows; ++i)
-      if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
+  take_sums(sum, c, ld, rows, cols);
 }
 
 // The same sums, eight rows to a vector, each by one fused multiply-add as in the plain form, over
@@ -115,9 +120,7 @@ __attribute__((target("avx2,fma"))) void tile_fused(i32 k, const std::uint64_t* 
     _mm256_store_ps(sum[j], all[2 * j]);
     _mm256_store_ps(sum[j] + 8, all[2 * j + 1]);
   }
-  for (i32 j = 0; j < cols; ++j)
-    for (i32 i = 0; i < rows; ++i)
-      if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
+  take_sums(sum, c, ld, rows, cols);
 }
 
 // The steps' bits of PLACES rows of L (or columns of U), STRIDE apart, each step STEP on: set
@@ -171,8 +174,7 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
   std::uint64_t all_steps[max_words];
   for (i32 w = 0; w < words; ++w)
     all_steps[w] = (w == words - 1 && k % 64 != 0) ? (std::uint64_t{1} << (k % 64)) - 1u : ~std::uint64_t{0};
-  static const bool fused = vz::has_wide_vectors() && __builtin_cpu_supports("fma");
-  const auto tile = fused && tiles_in_vectors ? tile_fused : tile_plain;
+  const auto tile = vz::has_fused_multiply_add() && tiles_in_vectors ? tile_fused : tile_plain;
   const i32 row_count = (m + tile_rows - 1) / tile_rows, col_count = (n + tile_cols - 1) / tile_cols;
   const i64 a_size = static_cast<i64>(k) * tile_rows;
   // The columns go in chunks of tiles whose steps' bits are found once; each chunk meets every

@@ -1052,7 +1052,8 @@ void lane_update_plain(const i32* rows, const float* fact, i32 count, float* wor
 // Every lane takes the product: the others' u is +0, and x + f * 0 is x bit for bit for every x
 // but -0, which the lanes never hold (a column with a negative zero goes lane by lane), with no
 // flag for a finite f. Multiply, then add: the two roundings of the scalar form. Rows are read
-// before any is written (the rows of one step differ).
+// before any is written (the rows of one step differ). Rows lie S floats apart.
+template <i32 S = lanes>
 __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const float* fact, i32 count,
                                                       float* work, const float* u, std::uint32_t mask) {
   (void)mask;
@@ -1060,10 +1061,10 @@ __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const flo
 #define VZ_LANE_ADD(x, f) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv))
   i32 q = 0;
   for (; q + 4 <= count; q += 4) {
-    float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
-    float* const r1 = work + static_cast<std::ptrdiff_t>(rows[q + 1]) * lanes;
-    float* const r2 = work + static_cast<std::ptrdiff_t>(rows[q + 2]) * lanes;
-    float* const r3 = work + static_cast<std::ptrdiff_t>(rows[q + 3]) * lanes;
+    float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * S;
+    float* const r1 = work + static_cast<std::ptrdiff_t>(rows[q + 1]) * S;
+    float* const r2 = work + static_cast<std::ptrdiff_t>(rows[q + 2]) * S;
+    float* const r3 = work + static_cast<std::ptrdiff_t>(rows[q + 3]) * S;
     const __m256 x0 = _mm256_load_ps(r0), x1 = _mm256_load_ps(r1), x2 = _mm256_load_ps(r2),
                  x3 = _mm256_load_ps(r3);
     _mm256_store_ps(r0, VZ_LANE_ADD(x0, fact[q]));
@@ -1072,41 +1073,24 @@ __attribute__((target("avx2"))) void lane_update_avx2(const i32* rows, const flo
     _mm256_store_ps(r3, VZ_LANE_ADD(x3, fact[q + 3]));
   }
   for (; q < count; ++q) {
-    float* const r = work + static_cast<std::ptrdiff_t>(rows[q]) * lanes;
+    float* const r = work + static_cast<std::ptrdiff_t>(rows[q]) * S;
     _mm256_store_ps(r, VZ_LANE_ADD(_mm256_load_ps(r), fact[q]));
   }
 #undef VZ_LANE_ADD
 }
 
-// Sixteen lanes in two AVX2 vectors, as lane_update_avx2.
+// Sixteen lanes in two AVX2 vectors, as lane_update_avx2; where only one half is served, that
+// half alone.
 __attribute__((target("avx2"))) void lane_update_avx2_pair(const i32* rows, const float* fact, i32 count,
                                                            float* work, const float* u, std::uint32_t mask) {
-  const __m256 ua = _mm256_loadu_ps(u), ub = _mm256_loadu_ps(u + 8);
-#define VZ_LANE_ADD(x, f, uv) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv))
   if ((mask & 0xff00u) == 0 || (mask & 0xffu) == 0) {
     // One half of the row has u = +0 in every lane and is left as it is.
     const i32 half = (mask & 0xffu) == 0 ? 8 : 0;
-    const __m256 uv = half == 0 ? ua : ub;
-    float* const w = work + half;
-    i32 q = 0;
-    for (; q + 4 <= count; q += 4) {
-      float* const r0 = w + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
-      float* const r1 = w + static_cast<std::ptrdiff_t>(rows[q + 1]) * wide_lanes;
-      float* const r2 = w + static_cast<std::ptrdiff_t>(rows[q + 2]) * wide_lanes;
-      float* const r3 = w + static_cast<std::ptrdiff_t>(rows[q + 3]) * wide_lanes;
-      const __m256 x0 = _mm256_load_ps(r0), x1 = _mm256_load_ps(r1), x2 = _mm256_load_ps(r2),
-                   x3 = _mm256_load_ps(r3);
-      _mm256_store_ps(r0, VZ_LANE_ADD(x0, fact[q], uv));
-      _mm256_store_ps(r1, VZ_LANE_ADD(x1, fact[q + 1], uv));
-      _mm256_store_ps(r2, VZ_LANE_ADD(x2, fact[q + 2], uv));
-      _mm256_store_ps(r3, VZ_LANE_ADD(x3, fact[q + 3], uv));
-    }
-    for (; q < count; ++q) {
-      float* const r = w + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
-      _mm256_store_ps(r, VZ_LANE_ADD(_mm256_load_ps(r), fact[q], uv));
-    }
+    lane_update_avx2<wide_lanes>(rows, fact, count, work + half, u + half, mask);
     return;
   }
+  const __m256 ua = _mm256_loadu_ps(u), ub = _mm256_loadu_ps(u + 8);
+#define VZ_LANE_ADD(x, f, uv) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(f), uv))
   i32 q = 0;
   for (; q + 2 <= count; q += 2) {
     float* const r0 = work + static_cast<std::ptrdiff_t>(rows[q]) * wide_lanes;
@@ -1153,20 +1137,11 @@ __attribute__((target("avx512f"))) void lane_update_avx512(const i32* rows, cons
 
 using lane_update_fn = void (*)(const i32*, const float*, i32, float*, const float*, std::uint32_t);
 
-bool has_512_vectors() {
-#if defined(__x86_64__)
-  static const bool yes = __builtin_cpu_supports("avx512f");
-  return yes;
-#else
-  return false;
-#endif
-}
-
 template <i32 W>
 lane_update_fn lane_update() {
   if (!(vz::has_wide_vectors() && ma50_lanes_in_vectors)) return lane_update_plain<W>;
-  if constexpr (W == lanes) return lane_update_avx2;
-  return ma50_lanes_in_512 && has_512_vectors() ? lane_update_avx512 : lane_update_avx2_pair;
+  if constexpr (W == lanes) return lane_update_avx2<lanes>;
+  return ma50_lanes_in_512 && vz::has_512_vectors() ? lane_update_avx512 : lane_update_avx2_pair;
 }
 
 
