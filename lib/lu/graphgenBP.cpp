@@ -60,13 +60,13 @@ void give_back(V& v) {
 constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
 
 // Row u's state is the pair state[2u] = its degree (above), state[2u + 1] = the exclusive or of
-// the places in the columns' lists of the entries the degree still counts. A column's list is
-// walked once, when it is matched, so the degree counts the free columns of u and those matched
-// whose walk has not reached u yet, and the exclusive or names the place of that one entry
-// while the degree is 1: the column whose list holds it (its mark, the first negative slot at
-// or before it) is, if free, the row's first free column, and if not the row has none. The
-// place leads to the column's list without its pointer. Only a row of a larger degree reads its
-// list, and the column pointers.
+// the places of the marks of the columns whose entries the degree still counts. A column's list
+// is walked once, when it is matched, so the degree counts the free columns of u and those
+// matched whose walk has not reached u yet, and the exclusive or names the mark of that one
+// column while the degree is 1: the column, if free, is the row's first free column, and if not
+// the row has none. The mark tells the column and leads to its list, which follows it, without
+// the column pointers or a walk back from a place inside the list. Only a row of a larger degree
+// reads its list, and the column pointers.
 //
 // Column c's flag is bit c % 8 of byte c / 8: at the order of a large pass they then stay in the
 // processor's second-level cache.
@@ -88,11 +88,11 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return c;
 }
 
-// Takes up open row u (s = 2u) whose count is 1, its one entry counted at place AT of the
-// columns' lists, and matches it with that entry's column if it is free (see keep_taken). LAST
-// is the lists' last slot: a place past it (only from lists that are not the pattern's) names
-// no column. READS counts column_of_place's reads.
-[[gnu::always_inline]] inline std::int32_t take_at_place(std::size_t s, std::uint32_t at, const graph& g,
+// Takes up open row u (s = 2u) whose count is 1, its one column counted by the place AT of its
+// mark, and matches it with that column if it is free (see keep_taken). LAST is the lists' last
+// slot: a place past it, or one that holds no mark (only from lists that are not the
+// pattern's), names no column. READS counts the marks read.
+[[gnu::always_inline]] inline std::int32_t take_at_place(std::size_t s, std::uint32_t at,
                                                         const std::int32_t* endv, std::uint8_t* colflag,
                                                         std::int32_t* state, std::uint32_t last,
                                                         std::uint32_t& first, std::uint64_t& reads) {
@@ -100,8 +100,10 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   std::int32_t c = 0;
   std::uint32_t h = 0;
   if (at - 1u < last) {
-    c = column_of_place(endv, g, at, h, reads);
-    if (taken_column(colflag, c)) c = 0;
+    const std::int32_t v = endv[at];
+    ++reads;
+    h = at;
+    c = v < 0 && !taken_column(colflag, -v) ? -v : 0;
   }
   return keep_taken(s, c, h, colflag, state, first);
 }
@@ -119,7 +121,7 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
     return 0;
   }
   if (d == 1)
-    return take_at_place(s, static_cast<std::uint32_t>(state[s + 1]), g, endv, colflag, state, last, first, reads);
+    return take_at_place(s, static_cast<std::uint32_t>(state[s + 1]), endv, colflag, state, last, first, reads);
   state[s] = taken_row;
   std::int32_t c = 0;
   std::uint32_t h = 0;
@@ -150,9 +152,10 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return 0;
 }
 
-// One entry of the search's explicit stack: the next place in a column's list, and its end.
+// One entry of the search's explicit stack: the next place in a column's list, its end, and
+// the place of the column's mark.
 struct dfs_entry {
-  std::uint32_t next, end;
+  std::uint32_t next, end, mark;
 };
 std::vector<dfs_entry> dfs_stack;
 std::uint64_t place_reads_so_far = 0;
@@ -168,10 +171,10 @@ std::uint64_t place_reads_so_far = 0;
   const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(g.nrows) + 1] - 1;
   std::uint64_t reads = 0;
   const std::int32_t* const endv = g.endv;
-  // The list in hand, (next, end), and below it on an explicit stack those it interrupted: the
-  // same order as the recursive form, without its depth limit. A list taken up is read up to the
-  // next column's mark, and has the states of its rows fetched ahead on the way: they are read
-  // next, one after another, each from a place of its own.
+  // The list in hand, (next, end) behind the mark at `mark`, and below it on an explicit stack
+  // those it interrupted: the same order as the recursive form, without its depth limit. A list
+  // taken up is read up to the next column's mark, and has the states of its rows fetched ahead
+  // on the way: they are read next, one after another, each from a place of its own.
   std::vector<dfs_entry>& stack = dfs_stack;
   if (stack.size() < 64) stack.resize(64);
   dfs_entry* base = stack.data();
@@ -181,6 +184,7 @@ std::uint64_t place_reads_so_far = 0;
     if (take_first_free(rows[i], g, endv, colflag, st, last, next, reads) == 0) continue;
     std::size_t depth = 0;
     std::uint32_t end = next;
+    std::uint32_t mark = next - 1;
     for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
     for (;;) {
       if (next == end) {
@@ -188,23 +192,23 @@ std::uint64_t place_reads_so_far = 0;
         --depth;
         next = base[depth].next;
         end = base[depth].end;
+        mark = base[depth].mark;
         continue;
       }
       // A row taken up already needs its count no more: it is left as it is. An open one still
-      // counts this entry (its count is at least 1); one whose count falls to 1 is taken up at
-      // once, with the place of the entry left, without its count and exclusive or stored first.
-      const std::uint32_t at = next++;
-      const std::size_t w = static_cast<std::size_t>(endv[at]);
+      // counts this column (its count is at least 1); one whose count falls to 1 is taken up at
+      // once, with the mark of the column left, without its count and exclusive or stored first.
+      const std::size_t w = static_cast<std::size_t>(endv[next++]);
       const std::int32_t d = st[2 * w];
       if (d < 0) continue;
-      const std::int32_t x = st[2 * w + 1] ^ static_cast<std::int32_t>(at);
+      const std::int32_t x = st[2 * w + 1] ^ static_cast<std::int32_t>(mark);
       if (d != 2) {
         st[2 * w + 1] = x;
         st[2 * w] = d - 1;
         continue;
       }
       std::uint32_t vb = 0;
-      if (take_at_place(2 * w, static_cast<std::uint32_t>(x), g, endv, colflag, st, last, vb, reads) == 0) continue;
+      if (take_at_place(2 * w, static_cast<std::uint32_t>(x), endv, colflag, st, last, vb, reads) == 0) continue;
       if (depth == room) {
         stack.resize(2 * room);
         base = stack.data();
@@ -214,7 +218,8 @@ std::uint64_t place_reads_so_far = 0;
       for (std::int32_t r; (r = endv[ve]) > 0; ++ve) vz::prefetch(st + 2 * static_cast<std::size_t>(r));
       // A column whose list holds only the row that took it has nothing to walk.
       if (ve - vb <= 1) continue;
-      base[depth++] = {next, end};
+      base[depth++] = {next, end, mark};
+      mark = vb - 1;
       next = vb;
       end = ve;
     }

@@ -65,10 +65,10 @@ struct graph {
   std::int64_t col_begin(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows)] + 1; }
   std::int64_t col_end(std::int32_t v) const { return col_pointer[static_cast<std::size_t>(v - nrows) + 1]; }
   // Karp-Sipser's start, made in the same pass over the pattern as the columns' lists: for row u,
-  // row_state[2u] its degree and row_state[2u+1] the exclusive or of the places its entries
-  // took in the columns' lists (see findmates; row_slots (N+1) slots in the store, past the
-  // lists, of which Karp-Sipser uses the first 2(N+1)), and the rows of degree 1 in increasing
-  // order. karpsipserinits uses them up and gives the list back; the search takes all the
+  // row_state[2u] its degree and row_state[2u+1] the exclusive or of the places of the marks
+  // (col_pointer) of its entries' columns (see findmates; row_slots (N+1) slots in the store,
+  // past the lists, of which Karp-Sipser uses the first 2(N+1)), and the rows of degree 1 in
+  // increasing order. karpsipserinits uses them up and gives the list back; the search takes all the
   // slots for its own (its columns' records and each row's tree), in storage whose pages were
   // taken in with the lists'.
   std::int32_t* row_state = nullptr;
@@ -113,7 +113,8 @@ struct place_found {
                                                           std::uint64_t& reads) {
   return column_of_place(g.endv, g, at, mark, reads);
 }
-// Slots and pointers read by column_of_place in the matchings run so far (findmates').
+// Slots read to find the columns of the rows that fall to one in the matchings run so far
+// (findmates': one mark for each).
 std::uint64_t place_reads();
 
 // Karp-Sipser: the matching in col_mate, by columns (col_mate[c] the row matched to column c,
@@ -125,8 +126,8 @@ std::uint64_t place_reads();
 void karpsipserinits(graph& g, std::int32_t* col_mate, flags& flag);
 // Matches row u if possible and propagates the degree changes depth first. state(2u) holds an
 // open row's count of unmatched neighbours (a negative number for a row already taken up), and
-// state(2u+1) the exclusive or of the places in the columns' lists of the entries that count
-// names while u is open, the column it was matched with (0 for none) once it is taken up.
+// state(2u+1) the exclusive or of the places of the marks of the columns that count names while
+// u is open, the column it was matched with (0 for none) once it is taken up.
 void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state);
 // The same for each of COUNT rows in turn, from ROWS, in one call: its setting up is made once
 // for all of them (a pass starts it from every row of degree 1).

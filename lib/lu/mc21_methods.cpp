@@ -33,10 +33,12 @@ void close_columns(graphgenbp::graph& g, std::int32_t n, std::int64_t visited, b
   ptr[1] = 1;
 }
 
-// Column c's rows, each row's degree and the exclusive or of the places its entries took, and
-// the rows of degree 1, in one pass over the rows, once ptr(c) holds where column c's rows
-// start. Starts that did not come from this pattern never send a write out of the lists: a slot
-// past them goes to slot 0, and a total or a last column that disagrees fails the call.
+// Column c's rows, each row's degree and the exclusive or of its columns' marks' places, and the
+// rows of degree 1, in one pass over the rows, once ptr(c) holds where column c's rows start
+// and the even slot of c's state its mark's place (see starts_from_counts; the degrees take
+// those slots once the pass is over). Starts that did not come from this pattern never send a
+// write out of the lists: a slot past them goes to slot 0, and a total or a last column that
+// disagrees fails the call.
 void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn) {
   std::uint32_t* ptr = g.col_pointer.data();
   std::int32_t* state = g.row_state;
@@ -55,13 +57,14 @@ void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
       outside |= slot > last;
       endv[slot <= last ? slot : 0] = i;
       ptr[c] = slot + 1;
-      x ^= static_cast<std::int32_t>(slot);
+      x ^= state[2 * static_cast<std::size_t>(c)];
     }
-    state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(e - b);
     state[2 * static_cast<std::size_t>(i) + 1] = x;
     visited += e - b;
     if (e == b + 1) g.degree1_rows.push_back(i);
   }
+  for (std::int32_t i = 1; i <= n; ++i)
+    state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(g.row_end(i) - g.row_begin(i));
   close_columns(g, n, visited, outside);
 }
 
@@ -82,8 +85,11 @@ void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, 
 
 // col_pointer(c+1) holds column c's degree. Column c's list starts at h(c) = 1 + the degrees
 // and marks before it, where -c is written; col_pointer(c) is left where its rows start,
-// h(c) + 1, and col_pointer(N+1) at h(N+1), where -(N+1) closes the last list. Counts that
-// did not come from the pattern write no mark past the lists (close_columns then fails).
+// h(c) + 1, and col_pointer(N+1) at h(N+1), where -(N+1) closes the last list. h(c) also goes
+// to the even slot of row c's state (rows and columns are both numbered 1..N), for the rows'
+// exclusive or of their columns' marks; the fill puts the rows' degrees there once every entry
+// has read it. Counts that did not come from the pattern write no mark past the lists
+// (close_columns then fails).
 // `Exact`: the counts were taken from the very entries the lists are made of, so that every
 // start lies inside them and none is clamped.
 template <bool Exact>
@@ -91,10 +97,12 @@ void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   std::uint32_t* ptr = g.col_pointer.data();
   std::int32_t* const endv = g.endv;
   const std::uint64_t end = static_cast<std::uint64_t>(g.licn) + static_cast<std::uint64_t>(n) + 1;
+  std::int32_t* const state = g.row_state;
   std::uint64_t h = 1;
   for (std::int32_t c = 1; c <= n; ++c) {
     const std::uint32_t d = ptr[c + 1];
     endv[Exact || h <= end ? h : 0] = -c;
+    state[2 * static_cast<std::size_t>(c)] = static_cast<std::int32_t>(h);
     ptr[c] = static_cast<std::uint32_t>(Exact ? h + 1 : std::min<std::uint64_t>(h + 1, end + 1));
     h += std::uint64_t{d} + 1;
   }
@@ -171,7 +179,9 @@ bool repeated_in_a_list(const std::int32_t* endv, std::size_t end) {
 // The rows of degree 1 are written as they come to the store's slots past the rows' states,
 // which Karp-Sipser leaves alone, each row at the next one whatever its degree and the count
 // moved on only for degree 1, so that no branch waits on a row's degree; they go to their list
-// in one copy at the end.
+// in one copy at the end. Each row's exclusive or takes its columns' marks' places from the
+// even slots of the states, where starts_from_counts left them; the degrees go there once every
+// entry has read them.
 // `Exact`: the counts were taken from these entries (see starts_from_counts), so that no slot
 // lies past the lists and none is tested at each entry.
 template <bool Exact>
@@ -196,13 +206,13 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
       outside |= !inside;
       endv[inside ? slot : 0] = j;
       ptr[i] = slot + 1;
-      x ^= static_cast<std::int32_t>(slot);
+      x ^= state[2 * static_cast<std::size_t>(i)];
     }
-    state[2 * static_cast<std::size_t>(j)] = e - b;
     state[2 * static_cast<std::size_t>(j) + 1] = x;
     ones[nones] = j;
     nones += e == b + 1 ? 1 : 0;
   }
+  for (std::int32_t j = 1; j <= n; ++j) state[2 * static_cast<std::size_t>(j)] = cs[j + 1] - cs[j];
   g.degree1_rows.assign(ones, ones + nones);
   if (!outside && repeated_in_a_list(endv, static_cast<std::size_t>(last) + 1)) return false;
   close_columns(g, n, g.licn, outside);

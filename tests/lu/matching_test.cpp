@@ -243,14 +243,12 @@ TEST_F(Matching, ColumnsFromGivenCountsMatchThePattern) {
       EXPECT_EQ(g->endv[static_cast<std::size_t>(g->col_end(n + c))], -(c + 1)) << "column " << c;
     }
     EXPECT_EQ(g->endv[0], -(n + 1));
-    // Each row's state: its degree and the exclusive or of the places it has in its columns'
-    // lists (its place in the list made by hand, from where the graph starts the list).
+    // Each row's state: its degree and the exclusive or of the places of its columns' marks
+    // (the slot before each list, checked above).
     for (std::int32_t i = 1; i <= n; ++i) {
       std::int32_t places = 0;
-      for (const std::int32_t c : rows[static_cast<std::size_t>(i - 1)]) {
-        const auto& lst = want[static_cast<std::size_t>(c)];
-        places ^= static_cast<std::int32_t>(g->col_begin(n + c) + (std::find(lst.begin(), lst.end(), i) - lst.begin()));
-      }
+      for (const std::int32_t c : rows[static_cast<std::size_t>(i - 1)])
+        places ^= static_cast<std::int32_t>(g->col_begin(n + c) - 1);
       EXPECT_EQ(g->row_state[2 * i], static_cast<std::int32_t>(rows[static_cast<std::size_t>(i - 1)].size())) << "row " << i;
       EXPECT_EQ(g->row_state[2 * i + 1], places) << "row " << i;
     }
