@@ -213,8 +213,8 @@ namespace {
 
 // Spare storage for moving a bucket's slots to a fresh layout, and for the columns of the runs
 // that a walk puts in front of its last run.
-std::vector<bucket_slot> spare_slots;
-std::vector<bucket_slot> spare_run_slots;
+slot_vector spare_slots;
+slot_vector spare_run_slots;
 
 // Advances the head past empty slots (the bucket holds a column).
 void skip_empty_head(ilinked_list_p& list) {
@@ -455,11 +455,11 @@ void clear_buckets(std::vector<ilinked_list_p>& buckets, std::size_t nb, bool li
 void release_slots(std::vector<ilinked_list_p>& buckets, std::size_t nb) {
   const std::size_t end = std::min(nb, buckets.size());
   for (std::size_t k = 0; k < end; ++k) {
-    std::vector<bucket_slot>().swap(buckets[k].slots);
+    slot_vector().swap(buckets[k].slots);
     buckets[k].head = buckets[k].tail = 0;
   }
-  std::vector<bucket_slot>().swap(spare_slots);
-  std::vector<bucket_slot>().swap(spare_run_slots);
+  slot_vector().swap(spare_slots);
+  slot_vector().swap(spare_run_slots);
 }
 
 bool wide_slot_steps() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/zeroed_allocator.hpp"
 #include "lu/mem_pool.hpp"
 
 #if defined(__SSE2__)
@@ -61,10 +62,14 @@ struct rvec_p {
 // Linked lists (small blocks): each column holds its neighbours and its cached bound; on
 // buckets of a few columns this costs less than the upkeep of the slots.
 struct bucket_slot {
-  std::int32_t val = 0;   // the column, 0 for an empty slot
-  std::int32_t minc = 0;  // smallest row count of its eligible rows when last examined (0:
-                          // unknown); in an empty slot, empty_slot_mark(q)
+  std::int32_t val;   // the column, 0 for an empty slot
+  std::int32_t minc;  // smallest row count of its eligible rows when last examined (0:
+                      // unknown); in an empty slot, empty_slot_mark(q)
 };
+// The storage of a bucket's slots. Only the slots from head to tail are ever read, each written
+// first, so that the slots a bucket is given are left as they come: the room kept before and
+// after its columns takes memory only where columns get to.
+using slot_vector = std::vector<bucket_slot, vz::overwrite_allocator<bucket_slot>>;
 
 // Blocks of at most this many columns keep their buckets as linked lists; larger blocks use the
 // slot arrays. Blocks of at most plain_block_columns columns take the simple column update,
@@ -108,7 +113,7 @@ struct ilinked_list_p {
   bool linked = false;        // the layout: linked lists, or slot arrays
   std::int32_t head = 0;
   std::int32_t tail = 0;
-  std::vector<bucket_slot> slots;  // storage; slots[head .. tail) in use
+  slot_vector slots;  // storage; slots[head .. tail) in use
   // First and last column in bucket order (0 when empty).
   std::int32_t list() const {
     if (linked) return first_col;
