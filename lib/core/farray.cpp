@@ -114,17 +114,55 @@ void unmap_kept() noexcept {
   kept.bytes = 0;
 }
 
-// Keeps a block for later takes, or gives it back to the system when it cannot be kept or is
-// too small for a take of mapped storage ever to use it.
-void keep_or_unmap(kept_block b) noexcept {
-  if (b.bytes >= scope_map_min) {
-    try {
-      kept.blocks.push_back(b);
-      kept.bytes += b.bytes;
-      return;
-    } catch (const std::bad_alloc&) {
-    }
+// Joins b to a kept block that ends where it starts or starts where it ends (to both when it
+// lies between two), as one block (clean when both are): blocks given back side by side then
+// serve a take as long as they are together, where apart neither might hold it and the take
+// would map new pages. False, and nothing kept, when b has no such neighbour.
+bool join_kept(kept_block b) noexcept {
+  char* const lo = static_cast<char*>(b.p);
+  char* const hi = lo + b.bytes;
+  std::size_t below = kept.blocks.size(), above = kept.blocks.size();
+  for (std::size_t i = 0; i < kept.blocks.size(); ++i) {
+    char* const p = static_cast<char*>(kept.blocks[i].p);
+    if (p + kept.blocks[i].bytes == lo) below = i;
+    if (p == hi) above = i;
   }
+  if (below == kept.blocks.size() && above == kept.blocks.size()) return false;
+  kept.bytes += b.bytes;
+  if (below != kept.blocks.size()) {
+    kept_block& k = kept.blocks[below];
+    k.bytes += b.bytes;
+    k.clean = k.clean && b.clean;
+    if (above != kept.blocks.size()) {
+      k.bytes += kept.blocks[above].bytes;
+      k.clean = k.clean && kept.blocks[above].clean;
+      kept.blocks.erase(kept.blocks.begin() + static_cast<std::ptrdiff_t>(above));
+    }
+    return true;
+  }
+  kept_block& k = kept.blocks[above];
+  k.p = b.p;
+  k.bytes += b.bytes;
+  k.clean = k.clean && b.clean;
+  return true;
+}
+
+// Keeps b for later takes (joined to a neighbour, see join_kept); false when it cannot be kept.
+bool add_kept(kept_block b) noexcept {
+  if (join_kept(b)) return true;
+  try {
+    kept.blocks.push_back(b);
+    kept.bytes += b.bytes;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Keeps a block for later takes, or gives it back to the system when it cannot be kept or is
+// too small for a take of mapped storage ever to use it (unless it joins a kept neighbour).
+void keep_or_unmap(kept_block b) noexcept {
+  if (b.bytes >= scope_map_min ? add_kept(b) : join_kept(b)) return;
   munmap(b.p, b.bytes);
 }
 
@@ -132,12 +170,7 @@ void keep_or_unmap(kept_block b) noexcept {
 // the system, it would leave the rest of the large page on small pages), or gives it back when
 // it cannot be kept.
 void keep_past_block(block b) noexcept {
-  try {
-    kept.blocks.push_back({b.p, b.bytes, true});
-    kept.bytes += b.bytes;
-  } catch (const std::bad_alloc&) {
-    munmap(b.p, b.bytes);
-  }
+  if (!add_kept({b.p, b.bytes, true})) munmap(b.p, b.bytes);
 }
 
 // A kept block cut to `len` bytes at an alignment of `align` (the smallest that holds it, the
@@ -635,14 +668,7 @@ void give(block b) noexcept {
   }
   if (b.bytes >= map_min || small) {
     if (b.bytes >= aligned_min && b.bytes < large_min) b = with_head(b);
-    if (kept.depth > 0) {
-      try {
-        kept.blocks.push_back({b.p, b.bytes, false});
-        kept.bytes += b.bytes;
-        return;
-      } catch (const std::bad_alloc&) {
-      }
-    }
+    if (kept.depth > 0 && add_kept({b.p, b.bytes, false})) return;
     munmap(b.p, b.bytes);
     return;
   }

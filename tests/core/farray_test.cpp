@@ -485,18 +485,21 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #if defined(__linux__)
   namespace st = vz::array_storage;
   const std::size_t mb = std::size_t{1} << 20;
-  st::return_free_heap();  // mapped blocks of 3 MB, none of the heap's to hand on
+  st::return_free_heap();
   const st::reuse_scope scope;
-  // Four kept blocks of 3 MB, the first the smallest; a take of 5 MB none of them holds gives
-  // back the two smallest (6 MB, its size at least) and keeps the other two.
+  // Four kept blocks of 4 MB, the first the smallest, each filling too little of its last large
+  // page for the rest of it to be kept with it; a take of 6 MB (and as little of its last large
+  // page) none of them holds gives back the two smallest (8 MB, its size at least) and keeps
+  // the other two.
   std::vector<st::block> given;
-  for (const std::size_t extra : {0, 1, 2, 3}) given.push_back(st::take(3 * mb + extra * 4096, true));
+  for (const std::size_t extra : {0, 1, 2, 3}) given.push_back(st::take(4 * mb + extra * 4096, true));
   for (const st::block& b : given) {
     mark_pages(b);
     st::give(b);
   }
   const std::size_t kept_before = st::kept_bytes();
-  const st::block big = st::take(5 * mb, true);
+  ASSERT_EQ(kept_before, given[0].bytes + given[1].bytes + given[2].bytes + given[3].bytes);
+  const st::block big = st::take(6 * mb + 4096, true);
   EXPECT_EQ(st::kept_bytes(), given[2].bytes + given[3].bytes);
   EXPECT_LE(st::kept_bytes() + big.bytes, kept_before);  // in use and kept: no more than before
   EXPECT_TRUE(all_mapped(given[2].p, given[2].bytes));
@@ -516,6 +519,45 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 // A large take that no kept block on a large-page boundary holds is cut from one that holds it
 // off the boundary, with what it held (or zero when asked), and its surplus kept, instead of
 // being mapped afresh after that block went back to the system.
+TEST(ReuseScope, BlocksGivenBackSideBySideServeATakeThatNeedsThemTogether) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  st::return_free_heap();
+  // Three blocks of 2 MB side by side, cut from one kept block of 6 MB. Given back in each
+  // order, each joins the kept ones beside it: once the first two are back, they hold a take
+  // of 4 MB (zero when asked, though both were written) where either alone does not.
+  const std::vector<std::vector<int>> orders = {{0, 1, 2}, {1, 0, 2}, {0, 2, 1}, {2, 0, 1}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(order[0] * 100 + order[1] * 10 + order[2]);
+    const st::reuse_scope scope;
+    st::give(st::take(6 * mb, true));
+    std::vector<st::block> part;
+    for (int k = 0; k < 3; ++k) part.push_back(st::take(2 * mb, false));
+    ASSERT_EQ(st::kept_bytes(), 0U);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(part[static_cast<std::size_t>(k)].p, static_cast<char*>(part[0].p) + k * 2 * mb);
+      std::memset(part[static_cast<std::size_t>(k)].p, mark, part[static_cast<std::size_t>(k)].bytes);
+    }
+    st::give(part[static_cast<std::size_t>(order[0])]);
+    EXPECT_FALSE(st::kept_holds(4 * mb));
+    st::give(part[static_cast<std::size_t>(order[1])]);
+    const bool together = std::abs(order[0] - order[1]) == 1;
+    EXPECT_EQ(st::kept_holds(4 * mb), together);
+    st::give(part[static_cast<std::size_t>(order[2])]);
+    EXPECT_EQ(st::kept_bytes(), 6 * mb);
+    EXPECT_TRUE(st::kept_holds(6 * mb));
+    const st::block whole = st::take(6 * mb, true);
+    EXPECT_EQ(whole.p, part[0].p);
+    EXPECT_TRUE(all_zero(whole.p, whole.bytes));
+    st::give(whole);
+  }
+  EXPECT_EQ(st::kept_bytes(), 0U);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
 TEST(ReuseScope, ALargeTakeIsCutFromAKeptBlockOffALargePageBoundaryWhenNoneOnOneHoldsIt) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
