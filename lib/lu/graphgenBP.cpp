@@ -233,23 +233,6 @@ void findmates(std::int32_t u, const graph& g, flags& flag, std::int32_t* state)
 
 std::uint64_t place_reads() { return place_reads_so_far; }
 
-place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t stop) {
-  // Column c's mark stands at or after slot c: c <= STOP.
-  const std::uint32_t* const ptr = g.col_pointer.data();
-  std::uint32_t lo = 1;
-  std::uint32_t hi = std::min(static_cast<std::uint32_t>(g.nrows), stop);
-  std::uint32_t reads = 0;
-  while (lo < hi) {
-    const std::uint32_t mid = lo + (hi - lo + 1) / 2;
-    ++reads;
-    if (ptr[mid] <= at)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return {static_cast<std::int32_t>(lo), ptr[lo], reads};
-}
-
 void karpsipserinits(graph& g, std::int32_t* col_mate, flags& flag) {
   const std::int32_t nr = g.nrows;
   flag = flags((static_cast<std::size_t>(nr) >> 3) + 1);

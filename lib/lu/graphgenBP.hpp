@@ -79,40 +79,6 @@ struct graph {
   std::vector<std::int32_t> unmatched_rows;
 };
 
-// The column whose list holds place AT of the lists (1 <= AT <= col_pointer[N+1] - 1): the one
-// of the first mark at or before AT, whose place goes to MARK. It looks back over at most
-// place_look_back slots from AT, and past them searches the column pointers (the marks' places,
-// in increasing order) for the last at or before AT: at most place_look_back + log2(N) + 1 reads
-// however long the column's list, where a walk back to the mark would read up to its length for
-// every row of it. READS gains the count of slots and pointers read.
-inline constexpr std::uint32_t place_look_back = 8;
-// Past the look back: the search of the column pointers, for a mark at or before STOP.
-struct place_found {
-  std::int32_t column;
-  std::uint32_t mark, reads;
-};
-[[gnu::cold, gnu::noinline]] place_found column_by_pointers(const graph& g, std::uint32_t at, std::uint32_t stop);
-// The same with the graph's lists at ENDV (g.endv), held by the caller.
-[[gnu::always_inline]] inline std::int32_t column_of_place(const std::int32_t* endv, const graph& g, std::uint32_t at,
-                                                          std::uint32_t& mark, std::uint64_t& reads) {
-  const std::uint32_t stop = at > place_look_back ? at - place_look_back : 0;
-  std::uint32_t h = at;
-  while (endv[h] >= 0) {
-    if (--h == stop) {
-      const place_found f = column_by_pointers(g, at, stop);
-      reads += place_look_back + f.reads;
-      mark = f.mark;
-      return f.column;
-    }
-  }
-  reads += at - h + 1;
-  mark = h;
-  return -endv[h];
-}
-[[gnu::always_inline]] inline std::int32_t column_of_place(const graph& g, std::uint32_t at, std::uint32_t& mark,
-                                                          std::uint64_t& reads) {
-  return column_of_place(g.endv, g, at, mark, reads);
-}
 // Slots read to find the columns of the rows that fall to one in the matchings run so far
 // (findmates': one mark for each).
 std::uint64_t place_reads();

@@ -820,74 +820,10 @@ TEST_F(Matching, MatchingMadeInZeroedIpermIsTheRulesMatching) {
 #endif
 }
 
-// The reads a lookup of a place's column may make: the slots looked back over, then a search of
-// the column pointers.
-std::uint64_t place_read_bound(std::int32_t n) {
-  std::uint64_t steps = 0;
-  while ((std::uint64_t{1} << steps) < static_cast<std::uint64_t>(n)) ++steps;
-  return graphgenbp::place_look_back + steps + 1;
-}
-
-// Patterns with long column lists (a row deep in one is far from its list's mark) and short or
-// empty ones: every place of the lists gives the column whose list holds it and that list's mark
-// (found here by a plain walk over the columns' extents), within a bound of reads that does not
-// grow with the list's length.
-TEST_F(Matching, ColumnOfAPlaceIsFoundInFewReads) {
-  std::mt19937 rng(97);
-  const auto random_rows = [&](std::int32_t n) {
-    std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(n));
-    std::uniform_int_distribution<std::int32_t> col(1, n), len(0, 3);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      std::set<std::int32_t> cs;
-      if (i % 3 == 0) cs.insert(n / 2);  // one list of a third of the rows
-      for (std::int32_t k = len(rng); k > 0; --k) cs.insert(col(rng) % (n / 2) + 1);  // upper half empty
-      rows[static_cast<std::size_t>(i - 1)].assign(cs.begin(), cs.end());
-    }
-    return rows;
-  };
-  const auto every_row_in = [](std::int32_t n, std::vector<std::int32_t> cols) {
-    return std::vector<std::vector<std::int32_t>>(static_cast<std::size_t>(n), cols);
-  };
-  struct Case {
-    const char* name;
-    std::vector<std::vector<std::int32_t>> rows;
-  } const cases[] = {
-      {"every row in columns 1 and 2", every_row_in(3000, {1, 2})},
-      {"every row in the last column", every_row_in(2500, {2500})},
-      {"one short column, then a long one", every_row_in(40, {7})},
-      {"short lists, one long, empty ones", random_rows(4000)},
-      {"single entry", {{1}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto n = static_cast<std::int32_t>(c.rows.size());
-    const row_pattern p(c.rows);
-    graphgenbp::graph g;
-    mc21_methods::graph_from_data(g, n, p.icn.data(), p.licn(), p.ip.data());
-    const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(n) + 1] - 1;
-    const std::uint64_t bound = place_read_bound(n);
-    std::uint64_t most = 0;
-    std::int32_t col = 1;
-    for (std::uint32_t at = 1; at <= last; ++at) {
-      while (col < n && static_cast<std::uint32_t>(g.col_end(n + col)) <= at) ++col;
-      std::uint32_t mark = 0;
-      std::uint64_t reads = 0;
-      const std::int32_t got = graphgenbp::column_of_place(g, at, mark, reads);
-      ASSERT_EQ(got, col) << "place " << at;
-      ASSERT_EQ(mark, static_cast<std::uint32_t>(g.col_begin(n + col)) - 1) << "place " << at;
-      ASSERT_EQ(g.endv[mark], -col) << "place " << at;
-      ASSERT_GE(reads, 1u) << "place " << at;
-      most = std::max(most, reads);
-    }
-    EXPECT_LE(most, bound);
-    mc21_methods::free_graph(g);
-  }
-}
-
 // Rows that all fall to one on the walk of one column, each with its other entry deep in one
-// long list: the initial matching follows its rule, and its lookups of those rows' columns read
-// few slots each (a walk back to each list's mark would read about N * N / 2), the whole
-// matching still a valid maximum one.
+// long list: the initial matching follows its rule, and each of those rows finds its column by
+// one read of the column's mark (a walk back to each list's mark would read about N * N / 2), the
+// whole matching still a valid maximum one.
 TEST_F(Matching, RowsOfALongListFindTheirColumnInFewReads) {
   constexpr std::int32_t n = 20000;
   const auto rows_of = [](std::function<std::vector<std::int32_t>(std::int32_t)> f) {
@@ -915,9 +851,9 @@ TEST_F(Matching, RowsOfALongListFindTheirColumnInFewReads) {
     const std::vector<std::int32_t> mate = initial_matching(g);
     const std::uint64_t reads = graphgenbp::place_reads() - before;
     EXPECT_EQ(mate, initial_matching_by_rule(c.rows));
-    // Every row but the first two falls to one and looks its column up once.
+    // Every row but the first two falls to one and reads its column's mark once.
     EXPECT_GE(reads, static_cast<std::uint64_t>(n - 2));
-    EXPECT_LE(reads, static_cast<std::uint64_t>(n) * place_read_bound(n));
+    EXPECT_LE(reads, static_cast<std::uint64_t>(n));
     mc21_methods::free_graph(g);
     graphgenbp::release_work();
     std::vector<std::int32_t> iperm;
