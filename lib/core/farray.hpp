@@ -131,9 +131,9 @@ bool mapped(std::size_t bytes);
 
 // While one lives, the mapped blocks its thread gives back are kept instead of going back to the
 // system (a block kept beside another, end to start, joins it as one), and the thread's next
-// takes are cut from them (the smallest that holds the request,
-// for a large one the smallest on a large-page boundary, or at any place where none there holds
-// it; its surplus kept for the takes after it; cleared when a zero block is asked for): a step that
+// takes are cut from them (the smallest that holds the request, for a large one the smallest on
+// a large-page boundary, or at any place where none there holds it; its surplus kept for the
+// takes after it; cleared when a zero block is asked for): a step that
 // takes and gives back many large work arrays in turn then pays the first touch of their pages
 // once, not once an array. A take that none of them holds first gives kept blocks of at least
 // its size back, the smallest first (all of them when they hold less), so that the memory in

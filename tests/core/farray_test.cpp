@@ -516,9 +516,9 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeep
 #endif
 }
 
-// A large take that no kept block on a large-page boundary holds is cut from one that holds it
-// off the boundary, with what it held (or zero when asked), and its surplus kept, instead of
-// being mapped afresh after that block went back to the system.
+// Blocks given back side by side under a scope join as they are kept: together they serve a
+// take that neither holds alone, with its bytes zero when asked, and the whole block they were
+// cut from comes back as one.
 TEST(ReuseScope, BlocksGivenBackSideBySideServeATakeThatNeedsThemTogether) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
@@ -558,6 +558,9 @@ TEST(ReuseScope, BlocksGivenBackSideBySideServeATakeThatNeedsThemTogether) {
 #endif
 }
 
+// A large take that no kept block on a large-page boundary holds is cut from one that holds it
+// off the boundary, with what it held (or zero when asked), and its surplus kept, instead of
+// being mapped afresh after that block went back to the system.
 TEST(ReuseScope, ALargeTakeIsCutFromAKeptBlockOffALargePageBoundaryWhenNoneOnOneHoldsIt) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
