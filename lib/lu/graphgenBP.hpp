@@ -68,9 +68,9 @@ struct graph {
   // row_state[2u] its degree and row_state[2u+1] the exclusive or of the places of the marks
   // (col_pointer) of its entries' columns (see findmates; row_slots (N+1) slots in the store,
   // past the lists, of which Karp-Sipser uses the first 2(N+1)), and the rows of degree 1 in
-  // increasing order. karpsipserinits uses them up and gives the list back; the search takes all the
-  // slots for its own (its columns' records and each row's tree), in storage whose pages were
-  // taken in with the lists'.
+  // increasing order. karpsipserinits uses them up and gives the list back; the search takes all
+  // the slots for its own (its columns' records and each row's tree), in storage whose pages
+  // were taken in with the lists'.
   std::int32_t* row_state = nullptr;
   std::vector<std::int32_t> degree1_rows;
   // What karpsipserinits leaves for the search: the count of rows it matched, and the rows it
