@@ -282,22 +282,30 @@ namespace vz {
 
 namespace {
 
-// For each set `keep` of the first three places of a list (bit q: place q), six bits at 6 * keep:
-// the places of its first two members (bits 0-1 and 2-3, 0 where there is no such member) and
-// whether each is there (bits 4 and 5).
-constexpr std::uint64_t first_two_kept() {
-  std::uint64_t t = 0;
-  for (std::uint64_t keep = 0; keep < 8; ++keep) {
-    std::uint64_t code = 0, found = 0;
-    for (std::uint64_t q = 0; q < 3; ++q) {
-      if (((keep >> q) & 1u) == 0 || found == 2) continue;
-      code |= q << (2 * found) | std::uint64_t{1} << (4 + found);
+// For each set `keep` of the first three places of a list (bit q: place q): the places of its
+// first two members, and for each a mask that keeps the entry read there (all ones) or makes
+// it 0 where there is no such member (its place then 0, inside every list).
+struct first_two {
+  std::int32_t at[2];
+  std::int32_t mask[2];
+};
+struct first_two_table {
+  first_two of[8];
+};
+constexpr first_two_table first_two_places() {
+  first_two_table t{};
+  for (int keep = 0; keep < 8; ++keep) {
+    int found = 0;
+    for (int q = 0; q < 3 && found < 2; ++q) {
+      if (((keep >> q) & 1) == 0) continue;
+      t.of[keep].at[found] = q;
+      t.of[keep].mask[found] = -1;
       ++found;
     }
-    t |= code << (6 * keep);
   }
   return t;
 }
+constexpr first_two_table first_two_kept = first_two_places();
 
 // The search of strong_component_orders over lists that `lists` gives: lists.start(j), the place
 // in icn of node j's list, and lists.length(j), its length.
@@ -349,51 +357,59 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     // passes 2^31 - 1 stops, as a search that copies those tails into 32-bit places must.
     std::int64_t tails = 0;
     u32 out = 0;  // non-zero once an entry names no node
+#if defined(__SSE2__)
+    // The lists of one to three entries that lie four places or more before icn's end are
+    // looked at four entries at once, the fourth (and those past the list) dropped by a mask:
+    // the first l lanes of the four read at lanes + 4 - l. Lanes whose entry names no node
+    // gather in bad_lanes, looked at once after the last list.
+    static constexpr i32 lanes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i sign = _mm_set1_epi32(std::numeric_limits<i32>::min());
+    const __m128i top = _mm_xor_si128(_mm_set1_epi32(n - 1), sign);
+    __m128i node_j = _mm_setzero_si128();  // j in every lane
+    __m128i bad_lanes = _mm_setzero_si128();
+#endif
     for (i32 j = 1; j <= n; ++j) {
+#if defined(__SSE2__)
+      node_j = _mm_add_epi32(node_j, one);
+#endif
       if (!lists.valid(j)) return stop_short("MC13E");
+      // The list's place and length are read before the record is written, which might
+      // otherwise be taken to change them.
+      const i32 l = lists.length(j);
+      const i32 at = lists.start(j);
       node& r = rec[j];
       r.val = 0;
-      const i32 l = lists.length(j);
       if (l <= 0) {
         r.ab[0] = r.ab[1] = r.h = 0;
         continue;
       }
-      const i32 at = lists.start(j);
       if (at < 1 || at + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
       const i32* const src = icn + at;
       if (l <= 3) {
-        // Bit q of own: entry q names j; of bad: it names no node; of keep: it is a successor.
-        const u32 entries = (1u << l) - 1u;
-        u32 own = 0, bad = 0;
+        // Bit q of keep: entry q is a successor (it does not name j).
+        u32 keep = 0;
 #if defined(__SSE2__)
         if (at + 3 <= len) {
-          // Four entries at once (the fourth only when it lies inside icn; its bits are dropped).
           const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-          own = static_cast<u32>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, _mm_set1_epi32(j)))));
-          const __m128i sign = _mm_set1_epi32(std::numeric_limits<i32>::min());
-          const __m128i past = _mm_xor_si128(_mm_sub_epi32(x, _mm_set1_epi32(1)), sign);
-          bad = static_cast<u32>(_mm_movemask_ps(
-              _mm_castsi128_ps(_mm_cmpgt_epi32(past, _mm_xor_si128(_mm_set1_epi32(n - 1), sign)))));
+          const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 - l));
+          const __m128i past = _mm_xor_si128(_mm_sub_epi32(x, one), sign);
+          bad_lanes = _mm_or_si128(bad_lanes, _mm_and_si128(_mm_cmpgt_epi32(past, top), in));
+          keep = static_cast<u32>(_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(x, node_j), in))));
         } else
 #endif
         {
           for (i32 q = 0; q < l; ++q) {
-            own |= static_cast<u32>(src[q] == j) << q;
-            bad |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n)) << q;
+            keep |= static_cast<u32>(src[q] != j) << q;
+            out |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n));
           }
         }
-        out |= bad & entries;
-        const u32 keep = ~own & entries;
         if (keep != 7u) {
           // At most two successors besides j: the first two entries that are kept, read at their
-          // places in the list. Six bits for each keep (at 6 * keep): the place of the first
-          // (bits 0-1) and of the second (bits 2-3), and whether there is a first (bit 4) and a
-          // second (bit 5); where there is none the place is 0, inside every list, and the entry
-          // read there is masked to 0.
-          constexpr std::uint64_t firsts = first_two_kept();
-          const u32 code = static_cast<u32>(firsts >> (6 * keep));
-          r.ab[0] = src[code & 3u] & -static_cast<i32>((code >> 4) & 1u);
-          r.ab[1] = src[(code >> 2) & 3u] & -static_cast<i32>((code >> 5) & 1u);
+          // places in the list; where there is none, the entry at place 0 masked to 0.
+          const first_two& f = first_two_kept.of[keep];
+          r.ab[0] = src[f.at[0]] & f.mask[0];
+          r.ab[1] = src[f.at[1]] & f.mask[1];
           r.h = 0;
           continue;
         }
@@ -406,6 +422,9 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       r.ab[1] = -at;
       r.h = l;
     }
+#if defined(__SSE2__)
+    out |= static_cast<u32>(_mm_movemask_ps(_mm_castsi128_ps(bad_lanes)));
+#endif
     if (out != 0 || tails > std::numeric_limits<i32>::max()) return stop_short("MC13E");
   }
   // The open nodes by depth: where the successors still to look at lie (from p to end: the
