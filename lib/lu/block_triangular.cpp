@@ -414,7 +414,14 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
           continue;
         }
       }
-      for (i32 q = 0; q < l; ++q) out |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n));
+      i32 q = 0;
+#if defined(__SSE2__)
+      for (; q + 4 <= l; q += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + q));
+        bad_lanes = _mm_or_si128(bad_lanes, _mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(x, one), sign), top));
+      }
+#endif
+      for (; q < l; ++q) out |= static_cast<u32>(static_cast<u32>(src[q]) - 1u >= static_cast<u32>(n));
       if (l > 4) tails += l - 2;
       // A node with more: its list read in place (an entry naming the node itself is looked at
       // and changes nothing).

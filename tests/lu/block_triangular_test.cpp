@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -482,6 +483,56 @@ TEST_F(StrongOrdersTest, PermutedPatternOutsideItsLengthStops) {
     EXPECT_NE(out().find("MC13E"), std::string::npos) << out();
     EXPECT_EQ(ior, ivec(2, -5));
     EXPECT_EQ(ib, ivec(2, -5));
+  }
+}
+
+// A list longer than a node's record holds, with one entry naming no node at any of its places
+// (those read four at a time and those past them), stops the search before it writes any order,
+// through either entry point; the same list with that entry in range does not stop. Node 1's
+// list names 2 and 3 in turn, whose lists name 1.
+TEST_F(StrongOrdersTest, LongListWithAnEntryOutOfRangeAnywhereStops) {
+  constexpr std::int32_t n = 3;
+  for (std::int32_t len = 4; len <= 11; ++len) {
+    for (std::int32_t place = 0; place < len; ++place) {
+      for (const std::int32_t value : {0, -1, n + 1, std::numeric_limits<std::int32_t>::min(), 1}) {
+        SCOPED_TRACE("length " + std::to_string(len) + ", " + std::to_string(value) + " at place " +
+                     std::to_string(place));
+        ivec first;
+        for (std::int32_t q = 0; q < len; ++q) first.push_back(q == place ? value : 2 + q % 2);
+        // As given (node 1's list first), and stored last through a permutation, its end the
+        // end of icn.
+        ivec icn = first, ip{1, len + 1, len + 2}, lenr{len, 1, 1};
+        icn.push_back(1);
+        icn.push_back(1);
+        ivec icn_p{1, 1}, ip_p{1, 2, 3, len + 3}, perm{3, 1, 2};
+        icn_p.insert(icn_p.end(), first.begin(), first.end());
+        const bool bad = value < 1 || value > n;
+        for (int path = 0; path < 2; ++path) {
+          ivec ior(n, -5), ib(n, -5);
+          std::int32_t num = -1;
+          const auto run = [&] {
+            if (path == 0)
+              vz::strong_component_orders(n, view(icn), view(ip), view(lenr), view(ior), view(ib), num);
+            else
+              vz::strong_component_orders_permuted(n, view(icn_p), view(ip_p), view(perm), view(ior), view(ib), num);
+          };
+          if (bad) {
+            clear_output();
+            EXPECT_NE(exit_code_of(run), 0);
+            EXPECT_NE(out().find("MC13E"), std::string::npos) << out();
+            EXPECT_EQ(ior, ivec(n, -5));
+            EXPECT_EQ(ib, ivec(n, -5));
+          } else {
+            // 1 reaches 2 and 3 (each list names both), which reach 1: one component.
+            run();
+            EXPECT_EQ(num, 1);
+            ivec sorted = ior;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(sorted, (ivec{1, 2, 3}));
+          }
+        }
+      }
+    }
   }
 }
 
