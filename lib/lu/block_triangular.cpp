@@ -360,8 +360,9 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
 #if defined(__SSE2__)
     // The lists of one to three entries that lie four places or more before icn's end are
     // looked at four entries at once, the fourth (and those past the list) dropped by a mask:
-    // the first l lanes of the four read at lanes + 4 - l. Lanes whose entry names no node
-    // gather in bad_lanes, looked at once after the last list.
+    // the first l lanes of the four read at lanes + 4 - l. Longer lists are checked four
+    // entries at a time while four are left. Lanes whose entry names no node gather in
+    // bad_lanes, looked at once after the last list.
     static constexpr i32 lanes[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
     const __m128i one = _mm_set1_epi32(1);
     const __m128i sign = _mm_set1_epi32(std::numeric_limits<i32>::min());
