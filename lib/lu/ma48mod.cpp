@@ -912,10 +912,10 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
     }
     const std::uint32_t span = span_last < span_first ? 0u : static_cast<std::uint32_t>(span_last - span_first) + 1u;
     const i32* const row_place = loc_col_perm.data();
+    const auto row_at = [&](i32 r) { return static_cast<std::uint32_t>(r - span_first) < span ? row_place[r] : r; };
     const auto place_off = [&](i32 qfirst, i32 qlast) {
       for (i32 q = qfirst; q <= qlast; ++q) {
-        const i32 r = irn[ne + q];
-        irn[o] = static_cast<std::uint32_t>(r - span_first) < span ? row_place[r] : r;
+        irn[o] = row_at(irn[ne + q]);
         irn[ne + q] = o;
         ++o;
       }
@@ -934,10 +934,31 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
         left -= 3;
         continue;
       }
-      const i32 qlast = offd[k];
-      offd[k] = o;
-      place_off(offd[k + 1] + 1, qlast);
-      ++k;
+      // The columns k .. b up to the next non-triangular block (or the last column), whose order
+      // stays. Their entries lie from bottom+1 to top, column k's highest, and keep their order
+      // inside each column. Position q goes to c - q first: every column's entries land on its
+      // own new positions, in the reverse order, in one pass over the entries instead of a loop
+      // for each column (most columns have no entry off the diagonal blocks, and the ends of
+      // those loops were mispredicted). The columns of two entries or more are then turned round.
+      const i32 b = left > 0 ? plan.general[left - 2] - 1 : n;
+      const i32 top = offd[k], bottom = offd[b + 1];
+      const i32 c = o + top;
+      for (i32 q = bottom + 1; q <= top; ++q) {
+        irn[c - q] = row_at(irn[ne + q]);
+        irn[ne + q] = c - q;
+      }
+      i32 next = c - bottom;  // the new start of column j+1
+      o = next;
+      for (i32 j = b; j >= k; --j) {
+        const i32 start = c - offd[j];
+        offd[j] = start;
+        if (next - start >= 2) {
+          for (i32 q = c - next + 1; q <= c - start; ++q) irn[ne + q] = start + next - 1 - irn[ne + q];
+          std::reverse(irn + start, irn + next);
+        }
+        next = start;
+      }
+      k = b + 1;
     }
     offd[n + 1] = o;
   }

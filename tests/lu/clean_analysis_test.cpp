@@ -174,6 +174,21 @@ class CleanAnalysis : public vz::test::VzTest {
       EXPECT_EQ(r.irn[static_cast<std::size_t>(p - 1)], K(i));
       EXPECT_EQ(K(n + pos_col[static_cast<std::size_t>(p)]), j);
     }
+    // Off the diagonal blocks, each column's entries lie in the order they were given, an entry
+    // given more than once at the place of its last: taken from the last entry back to the
+    // first, the positions that no later entry took fall within each column.
+    std::vector<char> taken(static_cast<std::size_t>(nz) + 1, 0);
+    std::vector<std::int32_t> below(static_cast<std::size_t>(n) + 1, nz + 1);  // by final column
+    for (std::int32_t k = ne; k >= 1; --k) {
+      const std::int32_t i = e.row[static_cast<std::size_t>(k - 1)], j = e.col[static_cast<std::size_t>(k - 1)];
+      if (i < 1 || i > n || j < 1 || j > n) continue;
+      const std::int32_t p = std::abs(r.jcn[static_cast<std::size_t>(k - 1)]);
+      if (p < K(off.iptro + 1) || taken[static_cast<std::size_t>(p)] != 0) continue;
+      taken[static_cast<std::size_t>(p)] = 1;
+      std::int32_t& last = below[static_cast<std::size_t>(pos_col[static_cast<std::size_t>(p)])];
+      EXPECT_LT(p, last) << "entry " << k << " off the diagonal blocks out of the order given";
+      last = p;
+    }
     // The statistics, counted from the entries (each row of a column once) and the blocks the
     // permutations put them in: a triangular block stores a diagonal for each of its columns,
     // whether an entry falls there or not.
