@@ -936,12 +936,21 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
       }
       // The columns k .. b up to the next non-triangular block (or the last column), whose order
       // stays. Their entries lie from bottom+1 to top, column k's highest, and keep their order
-      // inside each column. Position q goes to c - q first: every column's entries land on its
-      // own new positions, in the reverse order, in one pass over the entries instead of a loop
-      // for each column (most columns have no entry off the diagonal blocks, and the ends of
-      // those loops were mispredicted). The columns of two entries or more are then turned round.
+      // inside each column. Where they are fewer than half the columns, most columns have none
+      // or one, and a loop for each column would mispredict its ends: position q goes to c - q
+      // instead, which puts every column's entries on its own new positions, in the reverse
+      // order, in one pass over the entries; the columns of two entries or more are then turned
+      // round. Otherwise the columns are taken one by one.
       const i32 b = left > 0 ? plan.general[left - 2] - 1 : n;
       const i32 top = offd[k], bottom = offd[b + 1];
+      if (2 * static_cast<std::int64_t>(top - bottom) > b - k + 1) {
+        for (; k <= b; ++k) {
+          const i32 qlast = offd[k];
+          offd[k] = o;
+          place_off(offd[k + 1] + 1, qlast);
+        }
+        continue;
+      }
       const i32 c = o + top;
       for (i32 q = bottom + 1; q <= top; ++q) {
         irn[c - q] = row_at(irn[ne + q]);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -456,6 +457,62 @@ TEST_F(CleanAnalysis, TriangularBlocksAroundOthersGiveAConsistentBlockForm) {
         found.push_back(K(off.mblock + 3 * jb) < 0 ? -K(off.nblock + 3 * jb) : K(off.nblock + 3 * jb));
       EXPECT_EQ(found, sizes) << "layout " << (&sizes - layouts.data()) << " " << c.column_order << c.repeats;
     }
+  }
+}
+
+// A non-triangular block of three columns, then a long triangular one whose columns take entries
+// in the first block's rows, off the diagonal blocks: few of them (most of those columns have
+// none, some one, a few two or three) or many (two or three in every column). Those entries
+// keep the order given in each column (see expect_consistent), in column order or not, with an
+// entry given twice or not.
+TEST_F(CleanAnalysis, EntriesOffTheDiagonalBlocksKeepTheOrderGiven) {
+  constexpr std::int32_t tri = 40, n = 3 + tri;
+  struct Case {
+    // The rows (1 .. 3, in the order given) of the entries in column 3 + c of the triangular
+    // block, for every c up to `every`, or for the columns listed.
+    std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> columns;
+    std::int32_t every;
+    bool column_order, repeat;
+  } cases[] = {
+      {{{2, {3, 1, 2}}, {7, {2}}, {11, {1, 3}}, {30, {3}}, {40, {2, 3, 1}}}, 0, true, false},
+      {{{2, {3, 1, 2}}, {7, {2}}, {11, {1, 3}}, {30, {3}}, {40, {2, 3, 1}}}, 0, false, true},
+      {{}, tri, true, false},
+      {{}, tri, false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> pattern = {{1, 1}, {2, 2}, {3, 3}, {2, 1}, {3, 2}, {1, 3}};
+    for (std::int32_t j = 4; j <= n; ++j) {
+      pattern.emplace_back(j, j);
+      pattern.emplace_back(j - 1, j);  // a chain, tied to the first block by its first column
+      if (c.every > 0) {
+        for (std::int32_t k = 0; k < 2 + j % 2; ++k) pattern.emplace_back(1 + (j + 2 * k) % 3, j);
+      }
+    }
+    for (const auto& [col, rows] : c.columns)
+      for (const std::int32_t i : rows) pattern.emplace_back(i, 3 + col);
+    if (c.repeat) pattern.push_back(pattern[pattern.size() / 2]);
+    std::mt19937 rng(static_cast<unsigned>(&c - cases));
+    std::vector<std::int32_t> prow(n), pcol(n);
+    std::iota(prow.begin(), prow.end(), 1);
+    std::iota(pcol.begin(), pcol.end(), 1);
+    std::shuffle(prow.begin(), prow.end(), rng);
+    std::shuffle(pcol.begin(), pcol.end(), rng);
+    std::vector<std::array<std::int32_t, 2>> given;
+    for (const auto& [i, j] : pattern) given.push_back({prow[static_cast<std::size_t>(i - 1)], pcol[static_cast<std::size_t>(j - 1)]});
+    if (c.column_order)
+      std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
+    else
+      std::shuffle(given.begin(), given.end(), rng);
+    Entries e;
+    e.n = n;
+    for (const auto& g : given) e.add(g[0], g[1], g[0] == g[1] ? 4.0f : 1.0f);
+    m_ma50flo::attempt_reuse = false;
+    Analysis r = run(e);
+    ASSERT_GE(r.info[0], 0) << (&c - cases);
+    EXPECT_EQ(r.info[10], c.repeat ? 1 : 0);
+    expect_consistent(e, r);
+    const vz::ma48_keep_offsets off(n, n);
+    EXPECT_EQ(r.keep[static_cast<std::size_t>(off.kblock + 3 - 1)], 2) << (&c - cases);  // the two blocks
   }
 }
 
