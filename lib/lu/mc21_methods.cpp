@@ -21,51 +21,53 @@ void int_prefixsum(std::vector<std::int64_t>& v) {
 
 namespace {
 
-// Once every entry went to its column's list through the column pointers (each standing then
-// where the next column starts), checks that the lists took exactly the pattern's VISITED
-// entries, none sent outside them (OUTSIDE), and puts the pointers back to the columns' starts.
-void close_columns(graphgenbp::graph& g, std::int32_t n, std::int64_t visited, bool outside) {
-  std::uint32_t* ptr = g.col_pointer.data();
+// Once every entry went to its column's list through the columns' next free slots (see
+// starts_from_counts; the last column's, LAST_END, standing then where the closing mark is),
+// checks that the lists took exactly the pattern's VISITED entries, none sent outside them
+// (OUTSIDE). The column pointers hold the marks' places already.
+void close_columns(graphgenbp::graph& g, std::int32_t n, std::int64_t visited, bool outside, std::uint32_t last_end) {
+  const std::uint32_t* ptr = g.col_pointer.data();
   g.endv[0] = -(n + 1);
-  if (outside || visited + n + 1 != ptr[n + 1] || ptr[n] != ptr[n + 1])
+  if (outside || visited + n + 1 != ptr[n + 1] || last_end != ptr[n + 1])
     vz::check_failed("graph_from_data: column counts disagree with the pattern", __FILE__, __LINE__);
-  for (std::int32_t c = n; c >= 2; --c) ptr[c] = ptr[c - 1];
-  ptr[1] = 1;
 }
 
 // Column c's rows, each row's degree and the exclusive or of its columns' marks' places, and the
-// rows of degree 1, in one pass over the rows, once ptr(c) holds where column c's rows start
-// and the even slot of c's state its mark's place (see starts_from_counts; the degrees take
-// those slots once the pass is over). Starts that did not come from this pattern never send a
+// rows of degree 1, in one pass over the rows, once the pair of slots of c's state holds its
+// next free slot and its mark's place (see starts_from_counts): one place for both, read and
+// written at each entry. Each row's exclusive or waits in the slots past the states until the
+// pass is over, as row i's own pair still serves column i until then; the degrees and the
+// exclusive ors then take the pairs. Starts that did not come from this pattern never send a
 // write out of the lists: a slot past them goes to slot 0, and a total or a last column that
 // disagrees fails the call.
 void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn) {
-  std::uint32_t* ptr = g.col_pointer.data();
   std::int32_t* state = g.row_state;
+  std::int32_t* const xors = state + 2 * (static_cast<std::size_t>(n) + 1);  // xors[i] for row i
   std::int32_t* endv = g.endv;  // every row slot is written below, the columns' marks before
   const std::uint32_t last = static_cast<std::uint32_t>(licn) + static_cast<std::uint32_t>(n);
   bool outside = false;
   std::int64_t visited = 0;
-  // The pointers serve as each column's next free slot, and are put back afterwards: column c's
-  // slot then stands where column c+1 starts.
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int64_t b = g.row_begin(i), e = g.row_end(i);
     std::int32_t x = 0;
     for (std::int64_t k = b; k < e; ++k) {
-      const std::int32_t c = icn[k - 1];
-      const std::uint32_t slot = ptr[c];
+      const std::size_t c = static_cast<std::size_t>(icn[k - 1]);
+      const std::uint32_t slot = static_cast<std::uint32_t>(state[2 * c]);
       outside |= slot > last;
       endv[slot <= last ? slot : 0] = i;
-      ptr[c] = slot + 1;
-      x ^= state[2 * static_cast<std::size_t>(c)];
+      state[2 * c] = static_cast<std::int32_t>(slot + 1);
+      x ^= state[2 * c + 1];
     }
-    state[2 * static_cast<std::size_t>(i) + 1] = x;
+    xors[i] = x;
     visited += e - b;
     if (e == b + 1) g.degree1_rows.push_back(i);
   }
-  for (std::int32_t i = 1; i <= n; ++i)
+  const auto last_end = static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]);
+  for (std::int32_t i = 1; i <= n; ++i) {
     state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(g.row_end(i) - g.row_begin(i));
-  close_columns(g, n, visited, outside);
+    state[2 * static_cast<std::size_t>(i) + 1] = xors[i];
+  }
+  close_columns(g, n, visited, outside, last_end);
 }
 
 void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, std::int32_t licn,
@@ -84,12 +86,12 @@ void start_graph(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn, 
 }
 
 // col_pointer(c+1) holds column c's degree. Column c's list starts at h(c) = 1 + the degrees
-// and marks before it, where -c is written; col_pointer(c) is left where its rows start,
-// h(c) + 1, and col_pointer(N+1) at h(N+1), where -(N+1) closes the last list. h(c) also goes
-// to the even slot of row c's state (rows and columns are both numbered 1..N), for the rows'
-// exclusive or of their columns' marks; the fill puts the rows' degrees there once every entry
-// has read it. Counts that did not come from the pattern write no mark past the lists
-// (close_columns then fails).
+// and marks before it, where -c is written, and col_pointer(c) is set to h(c); col_pointer(N+1)
+// to h(N+1), where -(N+1) closes the last list. Rows and columns are both numbered 1..N: the
+// pair of row c's state takes, for the fill, c's next free slot, h(c) + 1, and h(c) itself, for
+// the rows' exclusive or of their columns' marks' places; the fill puts the rows' own state
+// there once every entry has read them. Counts that did not come from the pattern write no mark
+// past the lists (close_columns then fails).
 // `Exact`: the counts were taken from the very entries the lists are made of, so that every
 // start lies inside them and none is clamped.
 template <bool Exact>
@@ -102,8 +104,10 @@ void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   for (std::int32_t c = 1; c <= n; ++c) {
     const std::uint32_t d = ptr[c + 1];
     endv[Exact || h <= end ? h : 0] = -c;
-    state[2 * static_cast<std::size_t>(c)] = static_cast<std::int32_t>(h);
-    ptr[c] = static_cast<std::uint32_t>(Exact ? h + 1 : std::min<std::uint64_t>(h + 1, end + 1));
+    ptr[c] = static_cast<std::uint32_t>(Exact ? h : std::min<std::uint64_t>(h, end + 1));
+    state[2 * static_cast<std::size_t>(c)] =
+        static_cast<std::int32_t>(Exact ? h + 1 : std::min<std::uint64_t>(h + 1, end + 1));
+    state[2 * static_cast<std::size_t>(c) + 1] = static_cast<std::int32_t>(h);
     h += std::uint64_t{d} + 1;
   }
   ptr[n + 1] = static_cast<std::uint32_t>(Exact ? h : std::min<std::uint64_t>(h, end + 1));
@@ -176,23 +180,23 @@ bool repeated_in_a_list(const std::int32_t* endv, std::size_t end) {
 // columns, in increasing order, and the columns' lists the rows, each read once. A row named
 // twice by a column is found once the lists are made (repeated_in_a_list), not at each entry:
 // a test there would read a scattered slot for every entry, and wait on it.
-// The rows of degree 1 are written as they come to the store's slots past the rows' states,
-// which Karp-Sipser leaves alone, each row at the next one whatever its degree and the count
-// moved on only for degree 1, so that no branch waits on a row's degree; they go to their list
-// in one copy at the end. Each row's exclusive or takes its columns' marks' places from the
-// even slots of the states, where starts_from_counts left them; the degrees go there once every
-// entry has read them.
+// Each entry reads and writes one place apart from the lists, the pair of its list's column
+// (its next free slot and its mark's place, see starts_from_counts). Each row's exclusive or
+// waits in the store's slots past the rows' states, which Karp-Sipser leaves alone, until the
+// pass is over; a pass over the rows then puts the rows' degrees and exclusive ors in their
+// pairs, and writes the rows of degree 1 to the same slots as it goes, each row at the next one
+// whatever its degree and the count moved on only for degree 1, so that no branch waits on a
+// row's degree (a row's exclusive or is read before any row is written to its slot, which is
+// never past it); they go to their list in one copy at the end.
 // `Exact`: the counts were taken from these entries (see starts_from_counts), so that no slot
 // lies past the lists and none is tested at each entry.
 template <bool Exact>
 bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* irn, const std::int32_t* cs,
                        std::int32_t* form) {
-  static_assert(graphgenbp::row_slots >= 3, "the rows of degree 1 need the third slot of each row");
-  std::uint32_t* const ptr = g.col_pointer.data();
+  static_assert(graphgenbp::row_slots >= 3, "the rows' exclusive ors need the third slot of each row");
   std::int32_t* const state = g.row_state;
   std::int32_t* const endv = g.endv;
-  std::int32_t* const ones = state + 2 * (static_cast<std::size_t>(n) + 1);  // N+1 slots
-  std::size_t nones = 0;
+  std::int32_t* const xors = state + 2 * (static_cast<std::size_t>(n) + 1);  // N+1 slots
   const std::uint32_t last = static_cast<std::uint32_t>(g.licn) + static_cast<std::uint32_t>(n);
   bool outside = false;
   for (std::int32_t j = 1; j <= n; ++j) {
@@ -201,21 +205,29 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
     for (std::int32_t k = b; k < e; ++k) {
       const std::int32_t i = irn[k];
       form[b + e - 1 - k] = i;
-      const std::uint32_t slot = ptr[i];
+      std::int32_t* const pair = state + 2 * static_cast<std::size_t>(i);
+      const auto slot = static_cast<std::uint32_t>(pair[0]);
       const bool inside = Exact || slot <= last;
       outside |= !inside;
       endv[inside ? slot : 0] = j;
-      ptr[i] = slot + 1;
-      x ^= state[2 * static_cast<std::size_t>(i)];
+      pair[0] = static_cast<std::int32_t>(slot + 1);
+      x ^= pair[1];
     }
-    state[2 * static_cast<std::size_t>(j) + 1] = x;
-    ones[nones] = j;
-    nones += e == b + 1 ? 1 : 0;
+    xors[j] = x;
   }
-  for (std::int32_t j = 1; j <= n; ++j) state[2 * static_cast<std::size_t>(j)] = cs[j + 1] - cs[j];
+  const auto last_end = static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]);
+  std::int32_t* const ones = xors;
+  std::size_t nones = 0;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    const std::int32_t d = cs[j + 1] - cs[j];
+    state[2 * static_cast<std::size_t>(j)] = d;
+    state[2 * static_cast<std::size_t>(j) + 1] = xors[j];
+    ones[nones] = j;
+    nones += d == 1 ? 1 : 0;
+  }
   g.degree1_rows.assign(ones, ones + nones);
   if (!outside && repeated_in_a_list(endv, static_cast<std::size_t>(last) + 1)) return false;
-  close_columns(g, n, g.licn, outside);
+  close_columns(g, n, g.licn, outside, last_end);
   return true;
 }
 
