@@ -152,10 +152,10 @@ constexpr std::int32_t taken_row = std::numeric_limits<std::int32_t>::min() / 2;
   return 0;
 }
 
-// One entry of the search's explicit stack: the next place in a column's list, its end, and
-// the place of the column's mark.
+// One entry of the search's explicit stack: the next place in a column's list and the place of
+// the column's mark (the list ends at the next column's mark).
 struct dfs_entry {
-  std::uint32_t next, end, mark;
+  std::uint32_t next, mark;
 };
 std::vector<dfs_entry> dfs_stack;
 std::uint64_t place_reads_so_far = 0;
@@ -171,10 +171,11 @@ std::uint64_t place_reads_so_far = 0;
   const std::uint32_t last = g.col_pointer[static_cast<std::size_t>(g.nrows) + 1] - 1;
   std::uint64_t reads = 0;
   const std::int32_t* const endv = g.endv;
-  // The list in hand, (next, end) behind the mark at `mark`, and below it on an explicit stack
+  // The list in hand, from `next` on behind the mark at `mark`, and below it on an explicit stack
   // those it interrupted: the same order as the recursive form, without its depth limit. A list
-  // taken up is read up to the next column's mark, and has the states of its rows fetched ahead
-  // on the way: they are read next, one after another, each from a place of its own.
+  // is read up to the next column's mark, which ends it (every list of the graph is closed by
+  // one), with no pass ahead to find its end: the rows' states are read as the walk comes to
+  // them, and a look ahead at them would only wait on the same places first.
   std::vector<dfs_entry>& stack = dfs_stack;
   if (stack.size() < 64) stack.resize(64);
   dfs_entry* base = stack.data();
@@ -183,22 +184,20 @@ std::uint64_t place_reads_so_far = 0;
     std::uint32_t next = 0;
     if (take_first_free(rows[i], g, endv, colflag, st, last, next, reads) == 0) continue;
     std::size_t depth = 0;
-    std::uint32_t end = next;
     std::uint32_t mark = next - 1;
-    for (std::int32_t w; (w = endv[end]) > 0; ++end) vz::prefetch(st + 2 * static_cast<std::size_t>(w));
     for (;;) {
-      if (next == end) {
+      const std::int32_t r = endv[next++];
+      if (r <= 0) {
         if (depth == 0) break;
         --depth;
         next = base[depth].next;
-        end = base[depth].end;
         mark = base[depth].mark;
         continue;
       }
       // A row taken up already needs its count no more: it is left as it is. An open one still
       // counts this column (its count is at least 1); one whose count falls to 1 is taken up at
       // once, with the mark of the column left, without its count and exclusive or stored first.
-      const std::size_t w = static_cast<std::size_t>(endv[next++]);
+      const std::size_t w = static_cast<std::size_t>(r);
       const std::int32_t d = st[2 * w];
       if (d < 0) continue;
       const std::int32_t x = st[2 * w + 1] ^ static_cast<std::int32_t>(mark);
@@ -209,19 +208,17 @@ std::uint64_t place_reads_so_far = 0;
       }
       std::uint32_t vb = 0;
       if (take_at_place(2 * w, static_cast<std::uint32_t>(x), endv, colflag, st, last, vb, reads) == 0) continue;
+      // A column whose list holds only the row that took it has nothing to walk (nor has an
+      // empty one, from lists that are not the pattern's: its next column's mark stands at vb).
+      if (endv[vb] <= 0 || endv[vb + 1] <= 0) continue;
       if (depth == room) {
         stack.resize(2 * room);
         base = stack.data();
         room = stack.size();
       }
-      std::uint32_t ve = vb;
-      for (std::int32_t r; (r = endv[ve]) > 0; ++ve) vz::prefetch(st + 2 * static_cast<std::size_t>(r));
-      // A column whose list holds only the row that took it has nothing to walk.
-      if (ve - vb <= 1) continue;
-      base[depth++] = {next, end, mark};
+      base[depth++] = {next, mark};
       mark = vb - 1;
       next = vb;
-      end = ve;
     }
   }
   place_reads_so_far += reads;
