@@ -62,7 +62,10 @@ void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
     visited += e - b;
     if (e == b + 1) g.degree1_rows.push_back(i);
   }
-  const auto last_end = static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]);
+  // Where the last column's next free slot stands; without a column, the place of the closing
+  // mark, which then starts the lists.
+  const std::uint32_t last_end =
+      n > 0 ? static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]) : g.col_pointer[1];
   for (std::int32_t i = 1; i <= n; ++i) {
     state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(g.row_end(i) - g.row_begin(i));
     state[2 * static_cast<std::size_t>(i) + 1] = xors[i];
@@ -215,7 +218,10 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
     }
     xors[j] = x;
   }
-  const auto last_end = static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]);
+  // Where the last column's next free slot stands; without a column, the place of the closing
+  // mark, which then starts the lists.
+  const std::uint32_t last_end =
+      n > 0 ? static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]) : g.col_pointer[1];
   std::int32_t* const ones = xors;
   std::size_t nones = 0;
   for (std::int32_t j = 1; j <= n; ++j) {

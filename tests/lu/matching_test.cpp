@@ -370,6 +370,7 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
       {"rows of one and none", {{2, 4}, {1}, {4, 2, 3}, {}, {5}}},
       {"a row in every column", {{1, 2}, {3, 1}, {1}}},
       {"empty pattern", {{}, {}}},
+      {"no column", {}},
       {"row repeated", {{1, 2, 1}, {2}}},
       {"row repeated in the last column only", {{1}, {2}, {3, 3}}},
       {"row repeated side by side", {{2}, {1, 1}, {3}}},
