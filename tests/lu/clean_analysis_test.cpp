@@ -35,6 +35,20 @@ struct Entries {
   std::int32_t ne() const { return static_cast<std::int32_t>(row.size()); }
 };
 
+// The entries `given` (row, column) of a matrix of order n, in column order (each column's in
+// the order given) or shuffled: 4 where the row is the column, 1 elsewhere.
+Entries entries_given(std::vector<std::array<std::int32_t, 2>> given, std::int32_t n, bool column_order,
+                      std::mt19937& rng) {
+  if (column_order)
+    std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
+  else
+    std::shuffle(given.begin(), given.end(), rng);
+  Entries e;
+  e.n = n;
+  for (const auto& g : given) e.add(g[0], g[1], g[0] == g[1] ? 4.0f : 1.0f);
+  return e;
+}
+
 struct Analysis {
   std::int32_t ne = 0, la = 0;
   std::vector<float> a;
@@ -436,13 +450,7 @@ TEST_F(CleanAnalysis, TriangularBlocksAroundOthersGiveAConsistentBlockForm) {
           ++repeated;
         }
       }
-      if (c.column_order)
-        std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
-      else
-        std::shuffle(given.begin(), given.end(), rng);
-      Entries e;
-      e.n = n;
-      for (const auto& g : given) e.add(g[0], g[1], g[0] == g[1] ? 4.0f : 1.0f);
+      const Entries e = entries_given(std::move(given), n, c.column_order, rng);
       m_ma50flo::attempt_reuse = false;
       Analysis r = run(e);
       ASSERT_GE(r.info[0], 0);
@@ -499,13 +507,7 @@ TEST_F(CleanAnalysis, EntriesOffTheDiagonalBlocksKeepTheOrderGiven) {
     std::shuffle(pcol.begin(), pcol.end(), rng);
     std::vector<std::array<std::int32_t, 2>> given;
     for (const auto& [i, j] : pattern) given.push_back({prow[static_cast<std::size_t>(i - 1)], pcol[static_cast<std::size_t>(j - 1)]});
-    if (c.column_order)
-      std::stable_sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x[1] < y[1]; });
-    else
-      std::shuffle(given.begin(), given.end(), rng);
-    Entries e;
-    e.n = n;
-    for (const auto& g : given) e.add(g[0], g[1], g[0] == g[1] ? 4.0f : 1.0f);
+    const Entries e = entries_given(std::move(given), n, c.column_order, rng);
     m_ma50flo::attempt_reuse = false;
     Analysis r = run(e);
     ASSERT_GE(r.info[0], 0) << (&c - cases);
