@@ -21,6 +21,13 @@ void int_prefixsum(std::vector<std::int64_t>& v) {
 
 namespace {
 
+// Where the last column's next free slot stands once every entry went to its list, read before
+// the rows' own states take the pairs; without a column, the place of the closing mark, which
+// then starts the lists.
+std::uint32_t last_next_free(const graphgenbp::graph& g, std::int32_t n) {
+  return n > 0 ? static_cast<std::uint32_t>(g.row_state[2 * static_cast<std::size_t>(n)]) : g.col_pointer[1];
+}
+
 // Once every entry went to its column's list through the columns' next free slots (see
 // starts_from_counts; the last column's, LAST_END, standing then where the closing mark is),
 // checks that the lists took exactly the pattern's VISITED entries, none sent outside them
@@ -62,10 +69,7 @@ void fill_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t* icn,
     visited += e - b;
     if (e == b + 1) g.degree1_rows.push_back(i);
   }
-  // Where the last column's next free slot stands; without a column, the place of the closing
-  // mark, which then starts the lists.
-  const std::uint32_t last_end =
-      n > 0 ? static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]) : g.col_pointer[1];
+  const std::uint32_t last_end = last_next_free(g, n);
   for (std::int32_t i = 1; i <= n; ++i) {
     state[2 * static_cast<std::size_t>(i)] = static_cast<std::int32_t>(g.row_end(i) - g.row_begin(i));
     state[2 * static_cast<std::size_t>(i) + 1] = xors[i];
@@ -218,10 +222,7 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
     }
     xors[j] = x;
   }
-  // Where the last column's next free slot stands; without a column, the place of the closing
-  // mark, which then starts the lists.
-  const std::uint32_t last_end =
-      n > 0 ? static_cast<std::uint32_t>(state[2 * static_cast<std::size_t>(n)]) : g.col_pointer[1];
+  const std::uint32_t last_end = last_next_free(g, n);
   std::int32_t* const ones = xors;
   std::size_t nones = 0;
   for (std::int32_t j = 1; j <= n; ++j) {
