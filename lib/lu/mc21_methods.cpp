@@ -108,7 +108,34 @@ void starts_from_counts(graphgenbp::graph& g, std::int32_t n) {
   const std::uint64_t end = static_cast<std::uint64_t>(g.licn) + static_cast<std::uint64_t>(n) + 1;
   std::int32_t* const state = g.row_state;
   std::uint64_t h = 1;
-  for (std::int32_t c = 1; c <= n; ++c) {
+  std::int32_t c = 1;
+#if defined(__SSE2__)
+  if (Exact) {
+    // Four columns at a time (every start fits 32 bits here): their starts are the sums of the
+    // degrees and marks before them, found within the four in two steps, and their marks are
+    // written from the starts just stored.
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i base = one;  // h before the four, in each lane
+    for (; c + 3 <= n; c += 4) {
+      const __m128i d1 = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ptr + c + 1)), one);
+      __m128i t = _mm_add_epi32(d1, _mm_slli_si128(d1, 4));
+      t = _mm_add_epi32(t, _mm_slli_si128(t, 8));
+      const __m128i hv = _mm_add_epi32(base, _mm_sub_epi32(t, d1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ptr + c), hv);
+      const __m128i next = _mm_add_epi32(hv, one);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 2 * static_cast<std::size_t>(c)), _mm_unpacklo_epi32(next, hv));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 2 * static_cast<std::size_t>(c) + 4),
+                       _mm_unpackhi_epi32(next, hv));
+      endv[ptr[c]] = -c;
+      endv[ptr[c + 1]] = -(c + 1);
+      endv[ptr[c + 2]] = -(c + 2);
+      endv[ptr[c + 3]] = -(c + 3);
+      base = _mm_add_epi32(base, _mm_shuffle_epi32(t, 0xFF));
+    }
+    h = static_cast<std::uint32_t>(_mm_cvtsi128_si32(base));
+  }
+#endif
+  for (; c <= n; ++c) {
     const std::uint32_t d = ptr[c + 1];
     endv[Exact || h <= end ? h : 0] = -c;
     ptr[c] = static_cast<std::uint32_t>(Exact ? h : std::min<std::uint64_t>(h, end + 1));
@@ -165,13 +192,28 @@ namespace {
 // ENDV, each list after its column's mark, the last one closed by the mark at END), names a
 // row twice: its places for that row are then side by side, as the rows come in increasing
 // order, and a mark (negative) stands between any two lists. One pass over the lists in order,
-// four slots at a time.
+// four slots at a time. `Exact`: the lists were made from counts of these very entries, so that
+// every slot holds a row or a mark and no two marks are alike: two slots side by side that are
+// alike are then rows, and the sign is not tested (eight slots at a time).
+template <bool Exact>
 bool repeated_in_a_list(const std::int32_t* endv, std::size_t end) {
   std::size_t s = 1;
   bool found = false;
 #if defined(__SSE2__)
   __m128i acc = _mm_setzero_si128();
   const __m128i zero = _mm_setzero_si128();
+  if (Exact) {
+    __m128i acc2 = _mm_setzero_si128();
+    for (; s + 8 <= end; s += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s + 1));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s + 4));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s + 5));
+      acc = _mm_or_si128(acc, _mm_cmpeq_epi32(a, b));
+      acc2 = _mm_or_si128(acc2, _mm_cmpeq_epi32(c, d));
+    }
+    acc = _mm_or_si128(acc, acc2);
+  }
   for (; s + 4 <= end; s += 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(endv + s + 1));
@@ -225,7 +267,30 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
   const std::uint32_t last_end = last_next_free(g, n);
   std::int32_t* const ones = xors;
   std::size_t nones = 0;
-  for (std::int32_t j = 1; j <= n; ++j) {
+  std::int32_t j = 1;
+#if defined(__SSE2__)
+  // Four rows at a time: their degrees from the starts, their pairs interleaved from the degrees
+  // and the exclusive ors, all read before the rows of degree 1 among them are written (at slots
+  // before the last of the four).
+  const __m128i unit = _mm_set1_epi32(1);
+  for (; j + 3 <= n; j += 4) {
+    const __m128i d = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + j + 1)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + j)));
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xors + j));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 2 * static_cast<std::size_t>(j)), _mm_unpacklo_epi32(d, x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 2 * static_cast<std::size_t>(j) + 4), _mm_unpackhi_epi32(d, x));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(d, unit))));
+    ones[nones] = j;
+    nones += m & 1u;
+    ones[nones] = j + 1;
+    nones += (m >> 1) & 1u;
+    ones[nones] = j + 2;
+    nones += (m >> 2) & 1u;
+    ones[nones] = j + 3;
+    nones += m >> 3;
+  }
+#endif
+  for (; j <= n; ++j) {
     const std::int32_t d = cs[j + 1] - cs[j];
     state[2 * static_cast<std::size_t>(j)] = d;
     state[2 * static_cast<std::size_t>(j) + 1] = xors[j];
@@ -233,7 +298,7 @@ bool fill_from_columns(graphgenbp::graph& g, std::int32_t n, const std::int32_t*
     nones += d == 1 ? 1 : 0;
   }
   g.degree1_rows.assign(ones, ones + nones);
-  if (!outside && repeated_in_a_list(endv, static_cast<std::size_t>(last) + 1)) return false;
+  if (!outside && repeated_in_a_list<Exact>(endv, static_cast<std::size_t>(last) + 1)) return false;
   close_columns(g, n, g.licn, outside, last_end);
   return true;
 }
