@@ -6,6 +6,10 @@
 
 #include "core/prefetch.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace graphgenbp {
 
 namespace {
@@ -245,7 +249,7 @@ void karpsipserinits(graph& g, std::int32_t* col_mate, flags& flag) {
   const std::int32_t* const st = state;
   std::int32_t matched = 0;
   g.unmatched_rows.clear();
-  for (std::int32_t u = 1; u <= nr; ++u) {
+  const auto pass_row = [&](std::int32_t u) {
     if (st[2 * static_cast<std::size_t>(u)] > 0) findmates(u, g, flag, state);
     const std::int32_t c = st[2 * static_cast<std::size_t>(u) + 1];
     if (st[2 * static_cast<std::size_t>(u)] < 0 && c != 0) {
@@ -254,7 +258,34 @@ void karpsipserinits(graph& g, std::int32_t* col_mate, flags& flag) {
     } else if (g.row_end(u) > g.row_begin(u)) {
       g.unmatched_rows.push_back(u);
     }
+  };
+  std::int32_t u = 1;
+#if defined(__SSE2__)
+  // Four rows at a time where all four are taken up with a column, as nearly all are by now:
+  // their states are final (no walk changes a taken row), so that their columns are written
+  // without a test of each; any other four go row by row.
+  const __m128i zero = _mm_setzero_si128();
+  for (; u + 3 <= nr; u += 4) {
+    const std::int32_t* const four = st + 2 * static_cast<std::size_t>(u);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four + 4));
+    // Sign bits of the counts (even lanes) and zero columns (odd lanes) of the four.
+    const unsigned taken = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(a)) |
+                                                 (_mm_movemask_ps(_mm_castsi128_ps(b)) << 4));
+    const unsigned none = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero))) |
+                                                (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero))) << 4));
+    if ((taken & 0x55u) == 0x55u && (none & 0xAAu) == 0) {
+      col_mate[four[1]] = u;
+      col_mate[four[3]] = u + 1;
+      col_mate[four[5]] = u + 2;
+      col_mate[four[7]] = u + 3;
+      matched += 4;
+    } else {
+      for (std::int32_t k = 0; k < 4; ++k) pass_row(u + k);
+    }
   }
+#endif
+  for (; u <= nr; ++u) pass_row(u);
   g.matched_rows = matched;
   // The search that follows needs none of this: at the order of a large pass it is tens of
   // megabytes at the matching's peak.
