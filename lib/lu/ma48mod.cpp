@@ -1285,9 +1285,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       mc21_methods::mc21a_interface(n, pattern, nza, vz::view_of(iptra.data() + 1, n),
                                     vz::view_of(loc_col_perm.data() + 1, n), ndiag, &rowcount);
     }
-    // (Written whole here: its storage is taken as it comes.)
+    // (Written whole here: its storage is taken as it comes. One block copy: a loop through the
+    // array's accessor goes an entry at a time.)
     if (!diag_perm.allocated() || diag_perm.size() != n) diag_perm.allocate_for_overwrite({n});
-    for (i32 i = 1; i <= n; ++i) diag_perm(i) = loc_col_perm[static_cast<std::size_t>(i)];
+    std::copy(loc_col_perm.data() + 1, loc_col_perm.data() + 1 + n, diag_perm.data());
   };
 
   i32 ndiag = 0;
