@@ -384,7 +384,7 @@ TEST_F(Matching, GraphMadeWithThePatternIsThePatternsGraph) {
 
   // Random patterns, some with a row repeated.
   std::mt19937 rng(4711);
-  for (const std::int32_t n : {40, 300, 2500}) {
+  for (const std::int32_t n : {40, 300, 2500, 1001}) {
     for (int rep = 0; rep < 4; ++rep) {
       std::uniform_int_distribution<std::int32_t> row(1, n);
       std::poisson_distribution<int> count(rep == 0 ? 1.2 : 3.0);
@@ -446,7 +446,7 @@ TEST_F(Matching, InitialMatchingFollowsItsRule) {
     double density;
     bool lower;  // entries on and below the diagonal only, the diagonal sometimes left out
   } shapes[] = {{8, 0.3, false}, {60, 0.05, false}, {300, 0.01, true}, {1000, 0.003, true},
-                {400, 0.02, false}, {2000, 0.001, false}};
+                {400, 0.02, false}, {2000, 0.001, false}, {203, 0.015, true}};
   for (const auto& s : shapes) {
     for (int rep = 0; rep < 6; ++rep) {
       std::bernoulli_distribution pick(s.density), keep_diagonal(0.9);
