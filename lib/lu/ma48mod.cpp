@@ -87,6 +87,9 @@ pvec pwork(i32 n) { return pvec(static_cast<std::size_t>(n) + 1); }
 // lists, the entries (their rows in the block form and their values), and what the walk keeps
 // of those rows. The list of the column at place j takes places first[j] .. last[j]-1.
 struct walk_ahead {
+  // Entries in column order: the columns' entries are fetched this many columns ahead (see
+  // fetch).
+  static constexpr i32 side = 20;
   const i32* first;  // 1-based
   const i32* last;   // 1-based
   const i32* corder;  // null: the entries are in column order (see column_entry)
@@ -98,7 +101,7 @@ struct walk_ahead {
     // each, and their lines are asked for `side` columns ahead, for them to come in from memory
     // in time (5 columns ahead left the walk waiting for most of them). Through the column
     // lists, the lists' lines come `mid` columns ahead, and the entries' from them `near`.
-    constexpr i32 mid = 12, near = 5, next = 3, side = 20;
+    constexpr i32 mid = 12, near = 5, next = 3;
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
     if (corder == nullptr && j + side <= n) {
       // The column's entries side by side: the lines of its first and its last.
@@ -123,6 +126,83 @@ struct walk_ahead {
     }
   }
 };
+
+// The assembly's walk (see analysis::build) over the columns j1 .. j2 of a triangular block (a
+// run of 1x1 blocks) whose entries are in column order and whose columns repeat no row, in a
+// function of its own: with only what this walk needs live, what it carries from one column to
+// the next stays in registers, where the walk of every kind of block spilled much of it to the
+// stack and loaded it back at each column. The column at place j has the entries first[j] ..
+// last[j]-1, taken from the last back to the first, and first[j] and last[j] become its starts
+// in the diagonal part and in the rest. a[e] and jcn[e] are entry e's value and its row in the
+// block form (then its position); form[p] and low[p] the value and row of position p, and
+// from[p] (rec) the entry it takes less one; zero_diags the record of the zero diagonals (rec).
+// The walk goes on from `w` and leaves its state there. False where the positions run out (the
+// walk stops there, as the walk of every kind of block does).
+struct triangular_walk {
+  i32 dd, tt, above;  // the next positions from the front and from the back; the diagonals above the tolerance
+  std::size_t zfirst, zback;  // the next places of the zero diagonals' record from the front and the back
+};
+template <bool rec>
+[[gnu::noinline]] bool walk_triangular(i32 j1, i32 j2, i32 ncols, i32* __restrict first, i32* __restrict last,
+                                       i32* __restrict jcn, const float* __restrict a,
+                                       float* __restrict form, i32* __restrict low, i32* __restrict from,
+                                       i32* __restrict zero_diags, float tolerance, triangular_walk& w) {
+  constexpr i32 side = walk_ahead::side;
+  i32 dd = w.dd, tt = w.tt, above = w.above;
+  std::size_t zfirst = w.zfirst, zback = w.zback;
+  bool over = false;
+  for (i32 j = j1; j <= j2; ++j) {
+    if (j + side <= ncols) {
+      const i32 b = first[j + side], e = last[j + side];
+      if (b < e) {
+        vz::prefetch(jcn + b);
+        vz::prefetch(a + b);
+        vz::prefetch(jcn + e - 1);
+        vz::prefetch(a + e - 1);
+      }
+    }
+    const i32 qbegin = first[j], qend = last[j];
+    first[j] = dd;
+    last[j] = tt;
+    const i32 zero_d = dd;
+    if (dd > tt) {
+      over = true;
+      break;
+    }
+    form[dd] = 0.0f;
+    low[dd] = j;
+    if constexpr (rec) from[dd] = 0;
+    i32 open = dd;
+    ++dd;
+    for (i32 e = qend - 1; e >= qbegin; --e) {
+      const i32 i = jcn[e];
+      if (i == j) {
+        jcn[e] = zero_d;
+        form[zero_d] += a[e];
+        above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
+        if constexpr (rec) from[zero_d] = e - 1;
+        open = 0;
+        continue;
+      }
+      if (dd > tt) {
+        over = true;
+        break;
+      }
+      const bool inside = i >= j1 && i <= j2;
+      const i32 p = inside ? dd : tt;
+      form[p] = a[e];
+      low[p] = i;
+      jcn[e] = p;
+      if constexpr (rec) from[p] = e - 1;
+      dd += inside ? 1 : 0;
+      tt -= inside ? 0 : 1;
+    }
+    if (over) break;
+    if constexpr (rec) zero_diags[open == 0 ? zfirst++ : --zback] = zero_d;
+  }
+  w = {dd, tt, above, zfirst, zback};
+  return !over;
+}
 
 // Structurally singular result: unmatched columns and rows, each in increasing order.
 void report_unmatched(i32 m, i32 n, const zvec& loc_col_perm, vz::ref1<i32> keep,
@@ -1592,6 +1672,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         // (a run of 1x1 blocks) keeps zero diagonals and no rows for the block analyses.
         const auto columns = [&](auto triangular) [[gnu::always_inline]] {
           constexpr bool tri = decltype(triangular)::value;
+          if constexpr (tri && uniq && inord) {
+            // (See walk_triangular.)
+            triangular_walk w{dd, tt, above, zfirst, zback};
+            over = !walk_triangular<rec>(j1, j2, ncols, dstart, ostart, jcn, a, form, low, fa, zd, tolerance, w);
+            dd = w.dd, tt = w.tt, above = w.above, zfirst = w.zfirst, zback = w.zback;
+            return;
+          }
           for (j = j1; j <= j2 && !over; ++j) {
             ah.fetch(j, ncols);
             const i32 qbegin = dstart[j], qend = ostart[j];
