@@ -21,6 +21,7 @@
 #include "core/wide_vectors.hpp"
 #include "core/zeroed_allocator.hpp"
 #include "lu/block_triangular.hpp"
+#include "lu/column_steps.hpp"
 #include "lu/falls.hpp"
 #include "lu/lu_views.hpp"
 #include "lu/ma48_controls.hpp"
@@ -274,27 +275,6 @@ struct block_plan {
                        general.begin() + static_cast<std::ptrdiff_t>(r - 3));
   }
 };
-
-// Entries in column order, by the starts of their columns' runs (colstart[j] .. colstart[j+1]-1
-// for column j, j = 1 .. n, from 1): the column of the first entry, then for each entry the step
-// from the column of the entry before, in `steps` (NE of them). False, with `steps` left empty,
-// when a step does not fit in a byte (255 columns or more without an entry one after another) or
-// when the steps would take more room than the starts.
-template <class Starts>
-bool column_steps(const Starts& colstart, i32 n, i32 ne, svec& steps) {
-  if (static_cast<std::int64_t>(ne) > 4 * (static_cast<std::int64_t>(n) + 1)) return false;
-  svec s(static_cast<std::size_t>(ne));
-  i32 before = 0;  // the last column with an entry
-  for (i32 j = 1; j <= n; ++j) {
-    const i32 b = colstart[static_cast<std::size_t>(j)];
-    if (b == colstart[static_cast<std::size_t>(j) + 1]) continue;
-    if (j - before > 255) return false;
-    s[static_cast<std::size_t>(b) - 1] = static_cast<std::uint8_t>(j - before);
-    before = j;
-  }
-  steps.swap(s);
-  return true;
-}
 
 // Whether a step v[k] - v[k-1] (modulo 2^32), k = 1 .. len-1, differs from its byte s[k], the
 // bytes that hold `skip` left out (a skip of 256 leaves none out: `with_skip` false). In runs of
@@ -1824,7 +1804,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   svec steps_given;
   if (keep_for_next) {
     if (ordered) {
-      if (!column_steps(colstart, n, ne, steps_given)) copy_to(col_given, colstart.data() + 1, static_cast<std::size_t>(n) + 1);
+      if (!vz::column_steps(colstart, n, ne, steps_given)) copy_to(col_given, colstart.data() + 1, static_cast<std::size_t>(n) + 1);
     } else {
       jcn_given = ovec(static_cast<std::size_t>(ne));  // every entry is in one column's list
       for (i32 j = 1; j <= n; ++j) {
