@@ -349,23 +349,56 @@ __attribute__((target("avx2"))) std::uint32_t step_run_wide(const i32* v, std::u
 std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) { return step_bytes<step_run>(v, b, k0); }
 #endif
 
+// The steps from v[k-1] to v[k] for k = k0 .. k0+step_run-1 that are not 1, counted (modulo
+// 2^32, as every step here). A loop of fixed length, which the compiler vectorises; once in the
+// wider vectors of a processor that has them.
+[[gnu::always_inline]] inline std::uint32_t not_ones(const i32* v, i32 k0) {
+  std::uint32_t c = 0;
+  for (i32 q = 0; q < step_run; ++q) {
+    const i32 k = k0 + q;
+    c += static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]) != 1u ? 1u : 0u;
+  }
+  return c;
+}
+std::uint32_t not_ones_plain(const i32* v, i32 k0) { return not_ones(v, k0); }
+// Whether a step from v[k-1] to v[k], k = 1 .. len-1, is not 1.
+[[gnu::always_inline]] inline bool ones_off(const i32* v, i32 len) {
+  return vz::any_after_first(len, [v](i32 k) { return (static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1])) ^ 1u; });
+}
+bool ones_off_plain(const i32* v, i32 len) { return ones_off(v, len); }
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::uint32_t not_ones_wide(const i32* v, i32 k0) { return not_ones(v, k0); }
+__attribute__((target("avx2"))) bool ones_off_wide(const i32* v, i32 len) { return ones_off(v, len); }
+#else
+std::uint32_t not_ones_wide(const i32* v, i32 k0) { return not_ones(v, k0); }
+bool ones_off_wide(const i32* v, i32 len) { return ones_off(v, len); }
+#endif
+
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
 // itself in a list aside; or, when a step falls or the list would grow past a sixteenth of
-// the sequence, the values themselves.
+// the sequence, the values themselves. A sequence whose steps are 1 but for a sixteenth of them
+// at most (the starts of blocks most of which have one column) may be kept as its first value
+// and the steps that are not 1 alone, in the list aside: no byte for each step, and no storage
+// of the sequence's length to take.
 struct rising_copy {
   static constexpr std::uint8_t aside = 255;
   i32 len = 0, first = 0;
   bvec steps;       // steps[k] = v[k] - v[k-1] for k = 1 .. len-1 (steps[0] unused)
   ivec wide, wide_step;  // the k of each step set aside, in increasing order, and the step
   ovec whole;
+  bool ones = false;  // every step not in the list aside is 1 (and `steps` is empty)
 
-  void keep(const i32* v, i32 n) {
+  // With `mostly_ones`, the sequence is kept as its steps that are not 1 where they are few
+  // enough.
+  void keep(const i32* v, i32 n, bool mostly_ones = false) {
     len = n;
     first = n > 0 ? v[0] : 0;
     whole.clear();
     wide.clear();
     wide_step.clear();
+    ones = false;
+    if (mostly_ones && keep_ones(v, n)) return;
     // Each step's byte is written below, and only those are read: storage as it comes.
     bvec s(static_cast<std::size_t>(std::max(n, 0)));
     const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
@@ -407,6 +440,35 @@ struct rising_copy {
     ivec().swap(wide_step);
     copy_to(whole, v, static_cast<std::size_t>(n));
   }
+  // The steps that are not 1 into the list aside, in runs of a fixed length whose count of them
+  // is one vectorised pass: only a run that has one is looked through. False, the list left
+  // empty, when they are more than a sixteenth of the sequence.
+  bool keep_ones(const i32* v, i32 n) {
+    const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
+    const bool wide_vectors = vz::has_wide_vectors();
+    const auto take = [&](i32 k0, i32 k1) {
+      for (i32 k = k0; k < k1; ++k) {
+        const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
+        if (d == 1u) continue;
+        wide.push_back(k);
+        wide_step.push_back(static_cast<i32>(d));
+      }
+      return wide.size() <= most;
+    };
+    i32 k = 1;
+    bool few = true;
+    for (; few && n - k >= step_run; k += step_run)
+      if ((wide_vectors ? not_ones_wide(v, k) : not_ones_plain(v, k)) != 0) few = take(k, k + step_run);
+    if (few) few = take(k, n);
+    if (!few) {
+      wide.clear();
+      wide_step.clear();
+      return false;
+    }
+    bvec().swap(steps);
+    ones = true;
+    return true;
+  }
   // Whether v[0 .. len-1] holds the sequence kept. The values are taken modulo 2^32, so that an
   // equal first value and equal steps mean equal values.
   bool same(const i32* v) const {
@@ -414,6 +476,20 @@ struct rising_copy {
     if (!whole.empty()) return std::memcmp(v, whole.data(), sizeof(i32) * static_cast<std::size_t>(len)) == 0;
     if (v[0] != first) return false;
     const auto step = [v](i32 k) { return static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]); };
+    if (ones) {
+      // The steps from one set aside to the next are 1: those of k = from .. to-1.
+      const bool wide_vectors = vz::has_wide_vectors();
+      const auto ones_from = [&](i32 from, i32 to) {
+        const i32 span = to - from + 1;  // the values v[from-1] .. v[to-1]
+        return !(wide_vectors ? ones_off_wide(v + from - 1, span) : ones_off_plain(v + from - 1, span));
+      };
+      i32 from = 1;
+      for (std::size_t q = 0; q < wide.size(); ++q) {
+        if (!ones_from(from, wide[q]) || step(wide[q]) != static_cast<std::uint32_t>(wide_step[q])) return false;
+        from = wide[q] + 1;
+      }
+      return ones_from(from, len);
+    }
     if (steps_differ_from(v, steps.data(), len, aside)) return false;
     for (std::size_t q = 0; q < wide.size(); ++q)
       if (step(wide[q]) != static_cast<std::uint32_t>(wide_step[q])) return false;
@@ -428,6 +504,13 @@ struct rising_copy {
     }
     v[0] = first;
     std::size_t q = 0;
+    if (ones) {
+      for (i32 k = 1; k < len; ++k) {
+        const bool set_aside = q < wide.size() && wide[q] == k;
+        v[k] = static_cast<i32>(static_cast<std::uint32_t>(v[k - 1]) + (set_aside ? static_cast<std::uint32_t>(wide_step[q++]) : 1u));
+      }
+      return;
+    }
     for (i32 k = 1; k < len; ++k) {
       const std::uint8_t d = steps[static_cast<std::size_t>(k)];
       v[k] = v[k - 1] + (d != aside ? d : wide_step[q++]);
@@ -509,8 +592,9 @@ struct last_analysis {
   static void keep_copy(ovec& v, const vz::farray<i32>& a) {
     copy_to(v, a.data(), a.allocated() ? static_cast<std::size_t>(a.size()) : 0);
   }
+  // (A sequence kept so is the block starts, most of whose steps are blocks of one column.)
   static void keep_copy(rising_copy& v, const vz::farray<i32>& a) {
-    v.keep(a.allocated() ? a.data() : nullptr, a.allocated() ? static_cast<i32>(a.size()) : 0);
+    v.keep(a.allocated() ? a.data() : nullptr, a.allocated() ? static_cast<i32>(a.size()) : 0, true);
   }
 
   // The sizes and settings, compared before anything else (no array is read).

@@ -1354,41 +1354,75 @@ TEST_F(ReuseShortcuts, MatchingWrittenOverSinceTheLastCallIsNotTaken) {
 
 // The block form's order and its block starts kept for the next call are compared with those a
 // caller may have written over since the last call, as the matching is: two places of the order
-// swapped (the pattern then no longer fits the blocks, and the call says so), or a block start
-// one place on, is seen, and the call gives what one that builds its block form gives.
+// swapped (the pattern then no longer fits the blocks, and the call says so), the first or the
+// last block start that can move one place on, or every start from one in the middle on one
+// place further (the step into it alone changes, from 1 to 2), is seen, and the call gives what
+// one that builds its block form gives. Block forms of one column in most blocks (the starts
+// kept by their steps that are not 1 alone), with the blocks of more in the first stretch of
+// steps the copy counts at once or in later ones too, and one with blocks of two columns in
+// every fourth place (too many steps of 2 for that: kept by the byte of each step); each has a
+// block of more than one column at both ends, so that the starts moved stay inside the order.
 TEST_F(ReuseShortcuts, BlockFormOrderWrittenOverSinceTheLastCallIsNotTaken) {
-  const coo_matrix a = bidiagonal_with_blocks(128, {{20, 3}, {60, 4}});
-  const std::int32_t n = a.nrows;
-  enum class change { none, order_swapped, start_moved };
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  for (std::int32_t at = 1; at + 1 <= 128; at += 4) pairs.push_back({at, 2});
+  pairs.push_back({127, 2});
+  const struct {
+    const char* name;
+    coo_matrix a;
+  } mats[] = {{"few blocks of more than one column", bidiagonal_with_blocks(128, {{1, 3}, {20, 3}, {60, 4}, {125, 4}})},
+              {"such blocks far apart", bidiagonal_with_blocks(3000, {{1, 3}, {20, 3}, {1500, 4}, {2600, 3}, {2997, 4}})},
+              {"a block of two columns in every fourth place", bidiagonal_with_blocks(128, pairs)}};
+  enum class change { none, order_swapped, first_start_moved, last_start_moved, later_starts_moved };
   const struct {
     const char* name;
     change what;
   } cases[] = {{"nothing changed", change::none},
                {"the first and the last place of the order swapped", change::order_swapped},
-               {"a block start one place on", change::start_moved}};
+               {"the first block start that can move one place on", change::first_start_moved},
+               {"the last block start that can move one place on", change::last_start_moved},
+               {"every start from one in the middle on one place further", change::later_starts_moved}};
   const char* const refused = " Failed reusing strong connect permutation";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::array<outcome, 2> runs = copied_and_built(a, [&] {
-      vz::farray<std::int32_t>& order = ma48mod::strong_perm;
-      vz::farray<std::int32_t>& starts = ma48mod::block_starts;
-      ASSERT_TRUE(order.allocated());
-      ASSERT_EQ(order.size(), n);
-      ASSERT_TRUE(starts.allocated());
-      if (c.what == change::order_swapped) std::swap(order(1), order(n));
-      if (c.what == change::start_moved) {
+  for (const auto& m : mats) {
+    SCOPED_TRACE(m.name);
+    const coo_matrix& a = m.a;
+    const std::int32_t n = a.nrows;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::array<outcome, 2> runs = copied_and_built(a, [&] {
+        vz::farray<std::int32_t>& order = ma48mod::strong_perm;
+        vz::farray<std::int32_t>& starts = ma48mod::block_starts;
+        ASSERT_TRUE(order.allocated());
+        ASSERT_EQ(order.size(), n);
+        ASSERT_TRUE(starts.allocated());
+        if (c.what == change::order_swapped) std::swap(order(1), order(n));
         // A start that can move one place on and stay below the next one.
-        std::int32_t b = 2;
-        while (b < starts.size() && starts(b) + 1 >= starts(b + 1)) ++b;
-        ASSERT_LT(b, starts.size());
-        starts(b) += 1;
+        const auto can_move = [&](std::int32_t b) { return starts(b) + 1 < starts(b + 1); };
+        if (c.what == change::first_start_moved) {
+          std::int32_t b = 2;
+          while (b < starts.size() && !can_move(b)) ++b;
+          ASSERT_LT(b, starts.size());
+          starts(b) += 1;
+        }
+        if (c.what == change::last_start_moved) {
+          std::int32_t b = starts.size() - 1;
+          while (b > 1 && !can_move(b)) --b;
+          ASSERT_GT(b, 1);
+          starts(b) += 1;
+        }
+        if (c.what == change::later_starts_moved) {
+          std::int32_t b = starts.size() / 2;
+          while (b < starts.size() && starts(b) - starts(b - 1) != 1) ++b;
+          ASSERT_LT(b, starts.size());
+          ASSERT_LT(starts(starts.size()), n);
+          for (std::int32_t q = b; q <= starts.size(); ++q) starts(q) += 1;
+        }
+      });
+      if (HasFatalFailure()) return;
+      if (c.what == change::none || c.what == change::order_swapped) {
+        for (const outcome& r : runs) EXPECT_EQ(r.messages.find(refused) != std::string::npos, c.what == change::order_swapped);
       }
-    });
-    if (HasFatalFailure()) return;
-    if (c.what != change::start_moved) {
-      for (const outcome& r : runs) EXPECT_EQ(r.messages.find(refused) != std::string::npos, c.what == change::order_swapped);
+      EXPECT_EQ(runs[0], runs[1]);
     }
-    EXPECT_EQ(runs[0], runs[1]);
   }
   ma48mod::copy_unchanged_form = true;
 }
