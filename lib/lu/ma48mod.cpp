@@ -528,7 +528,8 @@ struct rising_copy {
 struct last_analysis {
   bool valid = false;
   i32 m = 0, n = 0, ne = 0, minblk = 0;
-  ovec irn_in, jcn_in;                    // the entry pattern; for entries in column order,
+  vz::narrow_copy irn_in;                 // the entry pattern: the rows; for entries in
+  ovec jcn_in;                            // column order,
   svec col_steps;                         // their columns as the steps from one entry's to the
                                           // next's (see column_steps) instead of jcn_in, or,
   ovec col_in;                            // when those do not fit, as the starts of each
@@ -613,8 +614,7 @@ struct last_analysis {
   // whole arrays; an array that holds the final structure already (as the factorisation
   // leaves the store) is only read.
   bool take_pattern(const i32* irn_given, const i32* jcn_given, i32* irn, i32* jcn) const {
-    const std::size_t bytes = sizeof(i32) * static_cast<std::size_t>(ne);
-    if (ne > 0 && (std::memcmp(irn_given, irn_in.data(), bytes) != 0 || !same_columns(jcn_given)))
+    if (ne > 0 && (!irn_in.same(irn_given, static_cast<std::size_t>(ne)) || !same_columns(jcn_given)))
       return false;
     if (ne > 0) {
       irn_fin.put_unless_there(irn, static_cast<std::size_t>(ne));
@@ -623,7 +623,7 @@ struct last_analysis {
     return true;
   }
   void give_back_pattern(i32* irn, i32* jcn, i32 len) const {
-    std::copy(irn_in.begin(), irn_in.begin() + len, irn);
+    irn_in.put_unless_there(irn, static_cast<std::size_t>(len));
     if (!col_steps.empty()) {
       i32 j = 0;
       for (i32 k = 0; k < len; ++k) jcn[k] = j += col_steps[static_cast<std::size_t>(k)];
@@ -1202,7 +1202,8 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   last = last_analysis{};
   ma50_give_back_work();
   bool keep_for_next = copy_unchanged_form && keep_for_next_call;
-  ovec irn_given, jcn_given;
+  vz::narrow_copy irn_given;
+  ovec jcn_given;
 
   // The entries as given: in_irn[k], in_jcn[k] for k = 1 .. NE.
   const i32* in_irn = (given_irn != nullptr ? given_irn : irnv.data()) - 1;
@@ -1463,8 +1464,11 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   // the storage the matching has just given back, its pages touched already, which the block
   // form's search would otherwise give back to the system; and the storage that search gives
   // back in turn serves the final rows later. They are written in the pass that puts each
-  // entry's row in the block form in JCN (below), which reads them anyway.
-  if (keeping) irn_given = ovec(static_cast<std::size_t>(ne));
+  // entry's row in the block form in JCN (below), which reads them anyway, in three bytes each
+  // (every row lies in 1 .. M) where M is below narrow_copy's bound; otherwise kept there from
+  // the rows before that pass.
+  const bool rows_narrow = static_cast<std::int64_t>(m) < vz::narrow_copy::narrow_limit;
+  std::uint8_t* const given_bytes = keeping && rows_narrow ? irn_given.narrow_for(static_cast<std::size_t>(ne)) : nullptr;
   bool rows_given_taken = !keeping;
   ovec from;
   ovec zero_diags;
@@ -1626,22 +1630,26 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
       const std::size_t len = static_cast<std::size_t>(ne);
       // With the rows as given kept (irn_given) when they are not yet.
       const auto rows_in_form = [&](auto copy) {
-        i32* const given_rows = copy ? irn_given.data() : nullptr;
+        std::uint8_t* const given_rows = copy ? given_bytes : nullptr;
         // In column order every entry is in range: none has lost its column.
         if (ordered) {
           for (std::size_t k = 0; k < len; ++k) {
             const i32 i = irn[k];
-            if constexpr (decltype(copy)::value) given_rows[k] = i;
+            if constexpr (decltype(copy)::value) vz::narrow_copy::put(given_rows, k, i);
             jcn[k] = row_at[i];
           }
         } else {
           for (std::size_t k = 0; k < len; ++k) {
             const i32 i = irn[k];
-            if constexpr (decltype(copy)::value) given_rows[k] = i;
+            if constexpr (decltype(copy)::value) vz::narrow_copy::put(given_rows, k, i);
             if (jcn[k] != 0) jcn[k] = row_at[i];
           }
         }
       };
+      if (!rows_given_taken && !rows_narrow) {
+        irn_given.keep(irn, len);
+        rows_given_taken = true;
+      }
       if (rows_given_taken) {
         rows_in_form(std::false_type{});
       } else {
@@ -1855,7 +1863,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
     // Ignored (out-of-range) entries point to position NE, which must then hold no stored
     // entry; zero diagonals added for a reused matching could fill it.
     if (!overflow && INFO(12) > 0 && reused_diag && (d - 1) + (ne - t) >= ne) overflow = true;
-    if (overflow && rows_placed) std::copy(irn_given.begin(), irn_given.end(), irnv.data());
+    if (overflow && rows_placed) irn_given.put_unless_there(irnv.data(), static_cast<std::size_t>(ne));
     if (!overflow) {
       KEEP(off.iptrd + n + 1) = d;
       KEEP(off.iptro + n + 1) = t;
@@ -1951,7 +1959,7 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   if (keep_for_next) {
     last.valid = true;
     last.m = m, last.n = n, last.ne = ne, last.minblk = minblk;
-    last.irn_in.swap(irn_given);
+    last.irn_in = std::move(irn_given);
     last.jcn_in.swap(jcn_given);
     last.col_in.swap(col_given);
     last.col_steps.swap(steps_given);

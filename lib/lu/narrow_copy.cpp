@@ -136,6 +136,14 @@ void narrow_copy::keep(const i32* v, std::size_t len, std::size_t extra) {
   if (len > 0) std::memcpy(words_.data(), v, sizeof(i32) * len);
 }
 
+std::uint8_t* narrow_copy::narrow_for(std::size_t len) {
+  size_ = len;
+  narrow_ = true;
+  // The storage as it comes, its pages in at once: the caller writes every value.
+  decltype(words_)(narrow_words(len)).swap(words_);
+  return bytes();
+}
+
 bool narrow_copy::same(const i32* v, std::size_t n) const {
   if (n == 0) return true;
   if (!narrow_) return std::memcmp(v, words_.data(), sizeof(i32) * n) == 0;

@@ -22,6 +22,14 @@ class narrow_copy {
   // Keeps v[0 .. len-1], and room after it for `extra` values of four bytes each (tail()),
   // which the caller writes.
   void keep(const std::int32_t* v, std::size_t len, std::size_t extra = 0);
+  // Storage for a copy of len values, every one in 0 .. narrow_limit-1, in three bytes each,
+  // which the caller writes through put() in increasing order of place: the copy of values that
+  // a pass reads anyway, made in that pass.
+  std::uint8_t* narrow_for(std::size_t len);
+  // Value v (in 0 .. narrow_limit-1) at place k of the bytes narrow_for gave, the places before
+  // k written already: one store of four bytes, the last of which is the first of place k+1
+  // (or the room past the last value), which the next value's store writes over.
+  static void put(std::uint8_t* b, std::size_t k, std::int32_t v) { std::memcpy(b + 3 * k, &v, sizeof v); }
   // The values kept from v (len).
   std::size_t size() const { return size_; }
   // Whether they are kept in three bytes each.

@@ -94,6 +94,29 @@ TEST(NarrowCopy, AChangeOfOneValueAnywhereIsFoundAndWrittenBack) {
   }
 }
 
+TEST(NarrowCopy, ValuesWrittenInPlaceOneByOneMakeTheCopyKeepMakes) {
+  // The copies of values that three bytes hold, written into the storage narrow_for gives.
+  for (const copy_case& c : cases) {
+    if (!c.narrow) continue;
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.at << " " << c.odd);
+    const ivec v = values(c.n, limit - 1, c.at, c.odd, 11u + static_cast<unsigned>(c.n));
+    vz::narrow_copy k;
+    std::uint8_t* const b = k.narrow_for(v.size());
+    for (std::size_t q = 0; q < v.size(); ++q) vz::narrow_copy::put(b, q, v[q]);
+    EXPECT_TRUE(k.narrow());
+    ASSERT_EQ(k.size(), v.size());
+    for (std::size_t q = 0; q < v.size(); ++q) ASSERT_EQ(k[q], v[q]) << q;
+    EXPECT_TRUE(k.same(v.data(), v.size()));
+    if (c.n == 0) continue;
+    // A change at the last place, whose bytes the last store ends at, is found and written back.
+    ivec w = v;
+    w.back() ^= 1;
+    EXPECT_FALSE(k.same(w.data(), w.size()));
+    k.put_unless_there(w.data(), w.size());
+    EXPECT_EQ(w, v);
+  }
+}
+
 TEST(NarrowCopy, TheRoomAfterTheCopyHoldsAnyValueAndLeavesTheCopyAsItWas) {
   // Copies narrow and not, of lengths around the vector steps, with room for values of any size.
   for (const std::int32_t top : {limit - 1, limit}) {
