@@ -97,6 +97,18 @@ struct walk_ahead {
   const i32* jcn;  // 1-based
   const float* a;  // 1-based
   const i32* seen;  // seen[2i], seen[2i+1]: what the walk keeps of row i (null: nothing)
+  // Entries in column order: the lines of the first and the last entry of the column at place j
+  // (its entries lie side by side), when it has one.
+  [[gnu::always_inline]] static void fetch_in_order(const i32* first, const i32* last, const i32* jcn,
+                                                    const float* a, i32 j) {
+    const i32 b = first[j], e = last[j];
+    if (b < e) {
+      vz::prefetch(jcn + b);
+      vz::prefetch(a + b);
+      vz::prefetch(jcn + e - 1);
+      vz::prefetch(a + e - 1);
+    }
+  }
   [[gnu::always_inline]] void fetch(i32 j, i32 n) const {
     // Entries in column order: a column holds a few, so that the walk takes few steps for
     // each, and their lines are asked for `side` columns ahead, for them to come in from memory
@@ -105,14 +117,7 @@ struct walk_ahead {
     constexpr i32 mid = 12, near = 5, next = 3;
     if (corder != nullptr && j + mid <= n) vz::prefetch(corder + first[j + mid]);
     if (corder == nullptr && j + side <= n) {
-      // The column's entries side by side: the lines of its first and its last.
-      const i32 b = first[j + side], e = last[j + side];
-      if (b < e) {
-        vz::prefetch(jcn + b);
-        vz::prefetch(a + b);
-        vz::prefetch(jcn + e - 1);
-        vz::prefetch(a + e - 1);
-      }
+      fetch_in_order(first, last, jcn, a, j + side);
     } else if (corder != nullptr && j + near <= n) {
       for (i32 q = first[j + near], end = last[j + near]; q < end; ++q) {
         const i32 e = column_entry(corder, q, first[j + near], end);
@@ -127,6 +132,25 @@ struct walk_ahead {
     }
   }
 };
+
+// Where the assembly's walk puts entry e, of row i, when it takes a position of its own in the
+// block of the columns j1 .. j2: the next position from the front (dd) when its row lies in the
+// block, from the back (tt) otherwise; its value and row there, that position in jcn[e] and,
+// `rec`, the entry less one in from. 0 where the positions have run out (nothing is written then).
+template <bool rec>
+[[gnu::always_inline]] inline i32 place_entry(i32 e, i32 i, i32 j1, i32 j2, i32& dd, i32& tt, const float* a,
+                                             float* form, i32* low, i32* jcn, i32* from) {
+  if (dd > tt) return 0;
+  const bool inside = i >= j1 && i <= j2;
+  const i32 p = inside ? dd : tt;
+  form[p] = a[e];
+  low[p] = i;
+  jcn[e] = p;
+  if constexpr (rec) from[p] = e - 1;
+  dd += inside ? 1 : 0;
+  tt -= inside ? 0 : 1;
+  return p;
+}
 
 // The assembly's walk (see analysis::build) over the columns j1 .. j2 of a triangular block (a
 // run of 1x1 blocks) whose entries are in column order and whose columns repeat no row, in a
@@ -153,15 +177,7 @@ template <bool rec>
   std::size_t zfirst = w.zfirst, zback = w.zback;
   bool over = false;
   for (i32 j = j1; j <= j2; ++j) {
-    if (j + side <= ncols) {
-      const i32 b = first[j + side], e = last[j + side];
-      if (b < e) {
-        vz::prefetch(jcn + b);
-        vz::prefetch(a + b);
-        vz::prefetch(jcn + e - 1);
-        vz::prefetch(a + e - 1);
-      }
-    }
+    if (j + side <= ncols) walk_ahead::fetch_in_order(first, last, jcn, a, j + side);
     const i32 qbegin = first[j], qend = last[j];
     first[j] = dd;
     last[j] = tt;
@@ -185,18 +201,10 @@ template <bool rec>
         open = 0;
         continue;
       }
-      if (dd > tt) {
+      if (place_entry<rec>(e, i, j1, j2, dd, tt, a, form, low, jcn, from) == 0) {
         over = true;
         break;
       }
-      const bool inside = i >= j1 && i <= j2;
-      const i32 p = inside ? dd : tt;
-      form[p] = a[e];
-      low[p] = i;
-      jcn[e] = p;
-      if constexpr (rec) from[p] = e - 1;
-      dd += inside ? 1 : 0;
-      tt -= inside ? 0 : 1;
     }
     if (over) break;
     if constexpr (rec) zero_diags[open == 0 ? zfirst++ : --zback] = zero_d;
@@ -1808,24 +1816,17 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
                 }
                 continue;
               }
-              if (dd > tt) {
+              // IRN(p) (low), and IRN(NE+p) too inside a non-triangular block.
+              const i32 p = place_entry<rec>(e, i, j1, j2, dd, tt, a, form, low, jcn, fa);
+              if (p == 0) {
                 over = true;
                 break;
               }
-              const bool inside = i >= j1 && i <= j2;
-              const i32 p = inside ? dd : tt;
               if constexpr (!uniq) {
                 sn[2 * static_cast<std::size_t>(i)] = j;
                 sn[2 * static_cast<std::size_t>(i) + 1] = p;
               }
-              form[p] = a[e];
-              // IRN(p), and IRN(NE+p) too inside a non-triangular block.
-              low[p] = i;
-              if (!tri && inside) rows[p] = i;
-              jcn[e] = p;
-              if constexpr (rec) fa[p] = e - 1;
-              dd += inside ? 1 : 0;
-              tt -= inside ? 0 : 1;
+              if (!tri && i >= j1 && i <= j2) rows[p] = i;
             }
             if (tri && !over) {
               if constexpr (!uniq) above += std::fabs(form[zero_d]) > tolerance ? 1 : 0;
