@@ -357,30 +357,20 @@ __attribute__((target("avx2"))) std::uint32_t step_run_wide(const i32* v, std::u
 std::uint32_t step_run_wide(const i32* v, std::uint8_t* b, i32 k0) { return step_bytes<step_run>(v, b, k0); }
 #endif
 
-// The steps from v[k-1] to v[k] for k = k0 .. k0+step_run-1 that are not 1, counted (modulo
-// 2^32, as every step here). A loop of fixed length, which the compiler vectorises; once in the
-// wider vectors of a processor that has them.
-[[gnu::always_inline]] inline std::uint32_t not_ones(const i32* v, i32 k0) {
-  std::uint32_t c = 0;
-  for (i32 q = 0; q < step_run; ++q) {
-    const i32 k = k0 + q;
-    c += static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]) != 1u ? 1u : 0u;
-  }
-  return c;
-}
-std::uint32_t not_ones_plain(const i32* v, i32 k0) { return not_ones(v, k0); }
-// Whether a step from v[k-1] to v[k], k = 1 .. len-1, is not 1.
+// Whether a step from v[k-1] to v[k], k = 1 .. len-1, is not 1 (modulo 2^32, as every step
+// here); once in the wider vectors of a processor that has them.
 [[gnu::always_inline]] inline bool ones_off(const i32* v, i32 len) {
   return vz::any_after_first(len, [v](i32 k) { return (static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1])) ^ 1u; });
 }
 bool ones_off_plain(const i32* v, i32 len) { return ones_off(v, len); }
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) std::uint32_t not_ones_wide(const i32* v, i32 k0) { return not_ones(v, k0); }
 __attribute__((target("avx2"))) bool ones_off_wide(const i32* v, i32 len) { return ones_off(v, len); }
 #else
-std::uint32_t not_ones_wide(const i32* v, i32 k0) { return not_ones(v, k0); }
 bool ones_off_wide(const i32* v, i32 len) { return ones_off(v, len); }
 #endif
+inline bool steps_not_all_one(const i32* v, i32 len) {
+  return vz::has_wide_vectors() ? ones_off_wide(v, len) : ones_off_plain(v, len);
+}
 
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
@@ -448,12 +438,11 @@ struct rising_copy {
     ivec().swap(wide_step);
     copy_to(whole, v, static_cast<std::size_t>(n));
   }
-  // The steps that are not 1 into the list aside, in runs of a fixed length whose count of them
-  // is one vectorised pass: only a run that has one is looked through. False, the list left
+  // The steps that are not 1 into the list aside, in runs of a fixed length whose test for one
+  // is a vectorised pass: only a run that has one is looked through. False, the list left
   // empty, when they are more than a sixteenth of the sequence.
   bool keep_ones(const i32* v, i32 n) {
     const std::size_t most = static_cast<std::size_t>(std::max(n, 0)) / 16;
-    const bool wide_vectors = vz::has_wide_vectors();
     const auto take = [&](i32 k0, i32 k1) {
       for (i32 k = k0; k < k1; ++k) {
         const std::uint32_t d = static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]);
@@ -466,7 +455,7 @@ struct rising_copy {
     i32 k = 1;
     bool few = true;
     for (; few && n - k >= step_run; k += step_run)
-      if ((wide_vectors ? not_ones_wide(v, k) : not_ones_plain(v, k)) != 0) few = take(k, k + step_run);
+      if (steps_not_all_one(v + k - 1, step_run + 1)) few = take(k, k + step_run);
     if (few) few = take(k, n);
     if (!few) {
       wide.clear();
@@ -486,10 +475,8 @@ struct rising_copy {
     const auto step = [v](i32 k) { return static_cast<std::uint32_t>(v[k]) - static_cast<std::uint32_t>(v[k - 1]); };
     if (ones) {
       // The steps from one set aside to the next are 1: those of k = from .. to-1.
-      const bool wide_vectors = vz::has_wide_vectors();
-      const auto ones_from = [&](i32 from, i32 to) {
-        const i32 span = to - from + 1;  // the values v[from-1] .. v[to-1]
-        return !(wide_vectors ? ones_off_wide(v + from - 1, span) : ones_off_plain(v + from - 1, span));
+      const auto ones_from = [v](i32 from, i32 to) {
+        return !steps_not_all_one(v + from - 1, to - from + 1);  // the values v[from-1] .. v[to-1]
       };
       i32 from = 1;
       for (std::size_t q = 0; q < wide.size(); ++q) {
