@@ -372,6 +372,89 @@ inline bool steps_not_all_one(const i32* v, i32 len) {
   return vz::has_wide_vectors() ? ones_off_wide(v, len) : ones_off_plain(v, len);
 }
 
+// Entries in column order, irn[k] and jcn[k] for k = 1 .. ne: the start of each column j, its
+// first entry (or, for a column without one, where the next one starts), in cs[j] for
+// j = 1 .. n+1 (cs[n+1] = ne+1); with `count`, each row i's entries added to rc[i]. Returns
+// false, with only part of these written, when an entry lies out of range (its row not in
+// 1 .. m, its column not in 1 .. n) or its column comes before the one of the entry before it.
+// From the first entry to the last, entry k ends its column so far: cs[jcn[k]+1] = k+1, and the
+// last of the column's entries is the one that stays. The entries are tested in runs of a fixed
+// length, which the compiler vectorises without a branch for each, before any is stored (an
+// entry out of range never is); a run whose columns rise by 1 at most is then stored one
+// entry to a store, and only the others write the columns without an entry that they pass.
+constexpr i32 order_run = 32;
+template <bool count>
+[[gnu::always_inline]] inline bool starts_in_order(const i32* __restrict irn, const i32* __restrict jcn, i32 ne, i32 m,
+                                                   i32 n, i32* __restrict cs, std::uint32_t* __restrict rc) {
+  const std::uint32_t rows = static_cast<std::uint32_t>(m), cols = static_cast<std::uint32_t>(n);
+  const auto out_of_range = [rows, cols](i32 i, i32 j) {
+    return (static_cast<std::uint32_t>(i) - 1u >= rows) | (static_cast<std::uint32_t>(j) - 1u >= cols);
+  };
+  // Entry k, in range, after one in column `before` (0 before the first) that is not later.
+  const auto put = [&](i32 k, i32 before) {
+    const i32 j = jcn[k];
+    for (i32 c = before + 2; c <= j; ++c) cs[c] = k;
+    cs[j + 1] = k + 1;
+    if constexpr (count) ++rc[irn[k]];
+  };
+  cs[1] = 1;
+  if (ne < 1) {
+    for (i32 c = 2; c <= n + 1; ++c) cs[c] = 1;
+    return true;
+  }
+  if (out_of_range(irn[1], jcn[1])) return false;
+  put(1, 0);
+  i32 k = 2;
+  for (; ne - k + 1 >= order_run; k += order_run) {
+    std::uint32_t bad = 0, skips = 0;
+    for (i32 q = 0; q < order_run; ++q) {
+      const i32 j = jcn[k + q], before = jcn[k + q - 1];
+      bad |= out_of_range(irn[k + q], j) | (j < before);
+      skips |= static_cast<std::uint32_t>(j - before) > 1u;
+    }
+    if (bad != 0) return false;
+    if (skips == 0) {
+      i32* const ends = cs + 1;  // ends[j] is cs[j+1]
+      for (i32 q = 0; q < order_run; ++q) {
+        ends[jcn[k + q]] = k + q + 1;
+        if constexpr (count) ++rc[irn[k + q]];
+      }
+    } else {
+      for (i32 q = 0; q < order_run; ++q) put(k + q, jcn[k + q - 1]);
+    }
+  }
+  for (; k <= ne; ++k) {
+    if (out_of_range(irn[k], jcn[k]) | (jcn[k] < jcn[k - 1])) return false;
+    put(k, jcn[k - 1]);
+  }
+  for (i32 c = jcn[ne] + 2; c <= n + 1; ++c) cs[c] = ne + 1;
+  return true;
+}
+template <bool count>
+bool starts_in_order_plain(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i32* cs, std::uint32_t* rc) {
+  return starts_in_order<count>(irn, jcn, ne, m, n, cs, rc);
+}
+#if defined(__x86_64__)
+template <bool count>
+__attribute__((target("avx2"))) bool starts_in_order_wide(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i32* cs,
+                                                          std::uint32_t* rc) {
+  return starts_in_order<count>(irn, jcn, ne, m, n, cs, rc);
+}
+#else
+template <bool count>
+bool starts_in_order_wide(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i32* cs, std::uint32_t* rc) {
+  return starts_in_order<count>(irn, jcn, ne, m, n, cs, rc);
+}
+#endif
+// starts_in_order, in the wider vectors of a processor that has them; `rc` null: no count.
+inline bool find_starts(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i32* cs, std::uint32_t* rc) {
+  if (rc == nullptr)
+    return vz::has_wide_vectors() ? starts_in_order_wide<false>(irn, jcn, ne, m, n, cs, nullptr)
+                                  : starts_in_order_plain<false>(irn, jcn, ne, m, n, cs, nullptr);
+  return vz::has_wide_vectors() ? starts_in_order_wide<true>(irn, jcn, ne, m, n, cs, rc)
+                                : starts_in_order_plain<true>(irn, jcn, ne, m, n, cs, rc);
+}
+
 // A sequence that never falls, kept for a later comparison: its first value and the step from
 // each value to the next, one byte each, a step of 255 or more as the mark 255 in its byte and
 // itself in a list aside; or, when a step falls or the list would grow past a sixteenth of
@@ -1236,40 +1319,13 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
   graphgenbp::uvec rowcount;
   bool rows_counted = false;
   if (ordered) {
-    // From the last entry back to the first, each is the first of its column so far: colstart(j)
-    // ends as the first entry of column j. Each entry costs one store (and a count), none waits
-    // for another. The columns without an entry between two that have one start where the next
-    // one does, written as the entries pass from one to the other (only there is the loop not
-    // empty).
-    const auto find_starts = [&](auto count) {
-      std::uint32_t* const rc = count ? rowcount.data() + 1 : nullptr;  // rc[i] counts row i
-      i32* const cs = colstart.data();
-      cs[static_cast<std::size_t>(n) + 1] = ne + 1;
-      i32 after = n + 1;  // the column of entry k+1 (N+1 past the last)
-      // Entry k's row lies in 1 .. M and its column in 1 .. min(after, N): one unsigned test
-      // each, under one branch, on bounds and pointers held here (read through the captures,
-      // they were loaded again at each entry).
-      const std::uint32_t rows = static_cast<std::uint32_t>(m);
-      std::uint32_t cols = static_cast<std::uint32_t>(n);
-      const i32* const irn = in_irn;
-      const i32* const jcn = in_jcn;
-      for (i32 k = ne; k >= 1; --k) {
-        const i32 i = irn[k], j = jcn[k];
-        if (!((static_cast<std::uint32_t>(i) - 1u < rows) & (static_cast<std::uint32_t>(j) - 1u < cols))) return false;
-        for (i32 c = j + 1; c < after; ++c) cs[c] = k + 1;
-        cs[j] = k;
-        if constexpr (decltype(count)::value) ++rc[i];
-        after = j;
-        cols = static_cast<std::uint32_t>(j);
-      }
-      for (i32 c = 1; c < after; ++c) cs[c] = 1;
-      return true;
-    };
+    // The columns' starts, with the rows' counts for the matching when one is made, in one pass
+    // over the entries (see starts_in_order).
     if (matching_kept) {
-      ordered = find_starts(std::false_type{});
+      ordered = find_starts(in_irn, in_jcn, ne, m, n, colstart.data(), nullptr);
     } else {
       rowcount = graphgenbp::uvec(static_cast<std::size_t>(std::max(m, n)) + 2);
-      ordered = find_starts(std::true_type{});
+      ordered = find_starts(in_irn, in_jcn, ne, m, n, colstart.data(), rowcount.data() + 1);
       rows_counted = ordered;
       if (!ordered) graphgenbp::uvec().swap(rowcount);
     }

@@ -385,6 +385,89 @@ TEST_F(CleanAnalysis, EmptyColumnsOfEntriesInColumnOrder) {
   }
 }
 
+// Entries in column order long enough to be read in runs of several dozen, with columns that
+// have none, entries out of range and columns that fall back, each at the start, inside a run, at
+// a run's first entry or among the last entries: read as the column lists themselves they give
+// what the lists built from the entries give (every output array), as the first analysis and as
+// one after an analysis of another pattern whose matching it may take again.
+TEST_F(CleanAnalysis, LongerEntriesInColumnOrderWithGapsAndBadEntries) {
+  const std::int32_t n = 60;
+  // Column j holds rows j, j+1 and j+4 (wrapped to 1 .. n), three entries a column: entry
+  // 3j-2 starts column j (without columns left empty), entry 34 starts column 12.
+  const auto rows_of = [n](std::int32_t j) {
+    std::vector<std::int32_t> rows = {j, j % n + 1, (j + 3) % n + 1};
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  struct Change {
+    std::int32_t k;         // the entry (1-based; 0 counts back from the last: 0 is the last)
+    std::int32_t row, col;  // its new row or column, or -1 to keep it; -2 for its column less 2
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> empty;  // the columns without an entry
+    std::vector<Change> changes;
+  } cases[] = {{"none", {}, {}},
+               {"one empty at a run's first entry", {12}, {}},
+               {"three empty inside a run", {20, 21, 22}, {}},
+               {"the first and the last empty", {1, n}, {}},
+               {"the last three empty", {n - 2, n - 1, n}, {}},
+               {"a row out of range inside a run", {}, {{40, 0, -1}}},
+               {"a row past the last among the last entries", {}, {{-1, n + 1, -1}}},
+               {"the last entry's column past the last", {}, {{0, -1, n + 1}}},
+               {"the first entry's column out of range", {}, {{1, -1, 0}}},
+               {"a column falls back inside a run", {}, {{70, -1, -2}}},
+               {"a column falls back at a run's first entry", {}, {{34, -1, -2}}},
+               {"a column falls back among the last entries", {}, {{-2, -1, -2}}}};
+  const auto entries = [&](const Case& c) {
+    Entries e;
+    e.n = n;
+    for (std::int32_t j = 1; j <= n; ++j) {
+      if (std::find(c.empty.begin(), c.empty.end(), j) != c.empty.end()) continue;
+      for (std::int32_t i : rows_of(j)) e.add(i, j, i == j ? 8.0f : 1.0f + 0.1f * static_cast<float>(i));
+    }
+    for (const Change& ch : c.changes) {
+      const std::size_t k = static_cast<std::size_t>(ch.k >= 1 ? ch.k - 1 : e.ne() - 1 + ch.k);
+      if (ch.row != -1) e.row[k] = ch.row;
+      if (ch.col == -2) e.col[k] -= 2;
+      else if (ch.col != -1) e.col[k] = ch.col;
+    }
+    return e;
+  };
+  const Entries before = entries(cases[0]);
+  ASSERT_GT(before.ne(), 5 * 32);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Entries e = entries(c);
+    for (const bool after_another : {false, true}) {
+      SCOPED_TRACE(after_another ? "after another pattern" : "first");
+      Analysis r[2];
+      for (int lists = 1; lists >= 0; --lists) {
+        vz::state::reset_all();
+        m_ma50flo::attempt_reuse = false;
+        ma48mod::lists_from_column_order = lists == 1;
+        if (after_another) {
+          Entries other = before;
+          std::swap(other.row[4], other.row[5]);  // column 2's last two rows the other way round
+          ASSERT_GE(run(other).info[0], 0);
+          m_ma50flo::attempt_reuse = true;
+        }
+        r[lists] = run(e);
+      }
+      ma48mod::lists_from_column_order = true;
+      EXPECT_EQ(r[1].info, r[0].info);
+      EXPECT_EQ(r[1].keep, r[0].keep);
+      EXPECT_EQ(r[1].irn, r[0].irn);
+      EXPECT_EQ(r[1].jcn, r[0].jcn);
+      EXPECT_EQ(r[1].a, r[0].a);
+      if (c.empty.empty() && c.changes.empty()) {
+        ASSERT_EQ(r[1].info[0], 0);
+        expect_consistent(e, r[1]);
+      }
+    }
+  }
+}
+
 TEST_F(CleanAnalysis, RandomMatricesGiveAConsistentBlockForm) {
   struct Case {
     std::int32_t n;
