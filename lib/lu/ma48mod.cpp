@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/os_memory.hpp"
 #include "core/prefetch.hpp"
 #include "core/state.hpp"
@@ -453,6 +457,46 @@ inline bool find_starts(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i3
                                   : starts_in_order_plain<false>(irn, jcn, ne, m, n, cs, nullptr);
   return vz::has_wide_vectors() ? starts_in_order_wide<true>(irn, jcn, ne, m, n, cs, rc)
                                 : starts_in_order_plain<true>(irn, jcn, ne, m, n, cs, rc);
+}
+
+// The rows in the block form of entries in range, jcn[k] = row_at[irn[k]] for k = 0 .. len-1,
+// with the rows as given kept in three bytes each at `given` (as narrow_copy::put writes them);
+// once in the wider vectors of a processor that has them, eight entries at a time: their rows'
+// places read together (one gather), and their bytes from the two halves of a vector, each
+// half's four rows to its first twelve bytes, 32 bytes stored for each 24 (the eight past them
+// are the next rows' or the copy's room past its end).
+[[gnu::always_inline]] inline void rows_in_form_from(const i32* irn, i32* jcn, const i32* row_at, std::uint8_t* given,
+                                                     std::size_t from, std::size_t len) {
+  for (std::size_t k = from; k < len; ++k) {
+    const i32 i = irn[k];
+    vz::narrow_copy::put(given, k, i);
+    jcn[k] = row_at[i];
+  }
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void rows_in_form_wide(const i32* irn, i32* jcn, const i32* row_at, std::uint8_t* given,
+                                                       std::size_t len) {
+  const __m256i to_three = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  std::size_t k = 0;
+  for (; k + 8 <= len; k += 8) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(irn + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(given + 3 * k),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(x, to_three), together));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(jcn + k), _mm256_i32gather_epi32(row_at, x, 4));
+  }
+  rows_in_form_from(irn, jcn, row_at, given, k, len);
+}
+#endif
+inline void rows_in_form_kept(const i32* irn, i32* jcn, const i32* row_at, std::uint8_t* given, std::size_t len) {
+#if defined(__x86_64__)
+  if (vz::has_wide_vectors()) {
+    rows_in_form_wide(irn, jcn, row_at, given, len);
+    return;
+  }
+#endif
+  rows_in_form_from(irn, jcn, row_at, given, 0, len);
 }
 
 // A sequence that never falls, kept for a later comparison: its first value and the step from
@@ -963,7 +1007,15 @@ void analysis::block_analyses(const std::vector<block_result>* injected, bool re
       for (i32 j = j1; j <= j2; ++j) above += std::fabs(form[diag[j]]) > tol ? 1 : 0;
       INFO(5) += above;
     }
-    if (!reusing) std::iota(loc_col_perm.begin() + j1, loc_col_perm.begin() + j2 + 1, j1);
+    if (reusing) return;
+    // loc_col_perm(j) = j, in runs of a fixed length, which the compiler vectorises (std::iota
+    // it does not).
+    i32* const perm = loc_col_perm.data();
+    constexpr i32 run = 64;
+    i32 j = j1;
+    for (; j2 - j + 1 >= run; j += run)
+      for (i32 k = 0; k < run; ++k) perm[j + k] = j + k;
+    for (; j <= j2; ++j) perm[j] = j;
   };
   const auto general = [&](i32 jb, i32 j1, i32 nc) {
     const i32 j2 = j1 + nc - 1;
@@ -1684,10 +1736,10 @@ bool analysis::build(bool quiet, const std::vector<block_result>* injected) {
         std::uint8_t* const given_rows = copy ? given_bytes : nullptr;
         // In column order every entry is in range: none has lost its column.
         if (ordered) {
-          for (std::size_t k = 0; k < len; ++k) {
-            const i32 i = irn[k];
-            if constexpr (decltype(copy)::value) vz::narrow_copy::put(given_rows, k, i);
-            jcn[k] = row_at[i];
+          if constexpr (decltype(copy)::value) {
+            rows_in_form_kept(irn, jcn, row_at, given_rows, len);
+          } else {
+            for (std::size_t k = 0; k < len; ++k) jcn[k] = row_at[irn[k]];
           }
         } else {
           for (std::size_t k = 0; k < len; ++k) {
