@@ -1230,17 +1230,32 @@ void analysis::final_structure(i32 nzd, i32 t, const i32* from, const pvec* adde
         irn[c - q] = row_at(irn[ne + q]);
         irn[ne + q] = c - q;
       }
-      i32 next = c - bottom;  // the new start of column j+1
-      o = next;
-      for (i32 j = b; j >= k; --j) {
-        const i32 start = c - offd[j];
-        offd[j] = start;
-        if (next - start >= 2) {
-          for (i32 q = c - next + 1; q <= c - start; ++q) irn[ne + q] = start + next - 1 - irn[ne + q];
-          std::reverse(irn + start, irn + next);
-        }
-        next = start;
+      o = c - bottom;  // the new start of column b+1
+      // Column j's new start, c - offd[j], for every column first; then the columns of two
+      // entries or more, each on its own positions, turned round in any order. Both in runs of
+      // a fixed length, which the compiler vectorises: the second tests a run's columns together
+      // and takes them one by one only where one of them has two entries or more.
+      constexpr i32 run = 16;
+      i32 j = k;
+      for (; b - j + 1 >= run; j += run)
+        for (i32 q = 0; q < run; ++q) offd[j + q] = c - offd[j + q];
+      for (; j <= b; ++j) offd[j] = c - offd[j];
+      // The column from `start` to next-1.
+      const auto turn_round = [&](i32 start, i32 next) {
+        if (next - start < 2) return;
+        for (i32 q = c - next + 1; q <= c - start; ++q) irn[ne + q] = start + next - 1 - irn[ne + q];
+        std::reverse(irn + start, irn + next);
+      };
+      // Columns k .. b-1 (each ends where the next starts), then column b.
+      j = k;
+      for (; b - j >= run; j += run) {
+        i32 long_ones = 0;
+        for (i32 q = 0; q < run; ++q) long_ones |= offd[j + q + 1] - offd[j + q] >= 2 ? 1 : 0;
+        if (long_ones != 0)
+          for (i32 q = 0; q < run; ++q) turn_round(offd[j + q], offd[j + q + 1]);
       }
+      for (; j < b; ++j) turn_round(offd[j], offd[j + 1]);
+      turn_round(offd[b], o);
       k = b + 1;
     }
     offd[n + 1] = o;

@@ -553,7 +553,8 @@ TEST_F(CleanAnalysis, TriangularBlocksAroundOthersGiveAConsistentBlockForm) {
 
 // A non-triangular block of three columns, then a long triangular one whose columns take entries
 // in the first block's rows, off the diagonal blocks: few of them (most of those columns have
-// none, some one, a few two or three) or many (two or three in every column). Those entries
+// none, some one, a few two or three, among them the last column or the one before it) or many
+// (two or three in every column). Those entries
 // keep the order given in each column (see expect_consistent), in column order or not, with an
 // entry given twice or not.
 TEST_F(CleanAnalysis, EntriesOffTheDiagonalBlocksKeepTheOrderGiven) {
@@ -567,6 +568,8 @@ TEST_F(CleanAnalysis, EntriesOffTheDiagonalBlocksKeepTheOrderGiven) {
   } cases[] = {
       {{{2, {3, 1, 2}}, {7, {2}}, {11, {1, 3}}, {30, {3}}, {40, {2, 3, 1}}}, 0, true, false},
       {{{2, {3, 1, 2}}, {7, {2}}, {11, {1, 3}}, {30, {3}}, {40, {2, 3, 1}}}, 0, false, true},
+      {{{17, {2, 1}}, {34, {3, 1}}, {36, {2}}, {39, {2, 1, 3}}}, 0, true, false},
+      {{{17, {2, 1}}, {34, {3, 1}}, {36, {2}}, {39, {2, 1, 3}}}, 0, false, false},
       {{}, tri, true, false},
       {{}, tri, false, true},
   };
