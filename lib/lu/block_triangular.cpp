@@ -310,11 +310,14 @@ constexpr first_two_table first_two_kept = first_two_places();
 // The search of strong_component_orders over lists that `lists` gives: lists.start(j), the place
 // in icn of node j's list, and lists.length(j), its length.
 //
-// The search runs Tarjan's depth-first search as mc13d does, over one 16-byte record per node:
-// its state (0 while unvisited, its place on the stack while there, the largest i32 once placed)
-// and its first successors other than itself. A node's own entries change nothing (its low link
-// is never above its number), so they are left out where the record holds its list. The open
-// nodes' low links, numbers and next successors stay on a path of their own, by depth; a
+// The search runs Tarjan's depth-first search as mc13d does, over one 8-byte record per node:
+// while the node is unvisited, its first successors other than itself (or where its list lies);
+// once it is reached, its state in the first of them (below 0 from then on: its place on the
+// stack, offset by the least i32, while there; -1 once placed). A node's successors are read
+// only while it is unvisited and as it is pushed, when an open node takes a copy of what its
+// record holds, so the state may take their place. A node's own entries change nothing (its low
+// link is never above its number), so they are left out where the record holds its list. The
+// open nodes' low links, numbers and next successors stay on a path of their own, by depth; a
 // successor on the stack offers its number to the low link, which finds the same roots as
 // mc13d's low links do, so the depth-first order, the components and their order are those of
 // mc13d.
@@ -324,30 +327,43 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   using i32 = std::int32_t;
   using u32 = std::uint32_t;
   const i32* const icn = icnv.data() - 1;
-  // For a node with at most two successors besides itself: a, the first (0: none), b, the second
-  // (0: none), h, 0. For one with more, its list as it stands: a, its first entry, b, -(its place
-  // in icn), h, its length.
+  // For an unvisited node with at most two successors besides itself: a, the first (0: none),
+  // b, the second (0: none). For one with more, its list as it stands: a, its length, b, -(its
+  // place in icn). Half the size of a record that holds the state apart: the records of a large
+  // pattern are read at scattered places, and twice as many of them stay in the cache.
   struct node {
-    i32 val;
     i32 ab[2];  // a and b, one after the other as the entries of a list, which the search walks alike
-    i32 h;
   };
   // From the arrays' storage: a large one comes in large pages (aligned to them, so no record
   // straddles two cache lines), which the search's scattered reads need, and may be a block
   // given back just before (the matching's graph, see graphgenbp::graph::store) whose pages are
-  // already taken in. Records that fill at least half of the smallest such block take the whole
-  // block: every record is written at once, and the room past the last one (less than one
-  // large page) costs less than a fault and a TLB miss per small page.
-  std::size_t nrec = static_cast<std::size_t>(n) + 1;
-  if (const std::size_t large = vz::array_storage::large_pages_from();
-      nrec * sizeof(node) >= large / 2 && nrec * sizeof(node) < large)
-    nrec = large / sizeof(node);
-  std::vector<node, vz::filled_allocator<node>> recs(nrec);
-  node* const rec = recs.data();
+  // already taken in. Every record is written at once, so their pages are taken in at once.
+  // Records that fill at least a quarter of the smallest such block take the whole block all the
+  // same, its pages taken in as the records are written: the room past the last one costs less
+  // than a fault and a TLB miss per small page, and, untouched, it serves the takes that follow
+  // the search once the block is given back, which records in a block of their own would leave
+  // to map large pages afresh.
+  const std::size_t need = (static_cast<std::size_t>(n) + 1) * sizeof(node);
+  const std::size_t large = vz::array_storage::large_pages_from();
+  struct held {
+    vz::array_storage::block b;
+    ~held() { vz::array_storage::give(b); }
+  };
+  const held recs{need >= large / 4 && need < large ? vz::array_storage::take(large, false)
+                                                     : vz::array_storage::take_filled(need)};
+  node* rec = static_cast<node*>(recs.b.p);
+  // The longest list that goes on past its record: the test of whether an unvisited node is alone
+  // reads the record its a names without looking at b first, which for such a list is its
+  // length, so the records reach past every such length (past n only where a list repeats an
+  // entry, see `longer`).
+  i32 longest = 0;
+  std::vector<node> longer;
   // Above every place on the stack, so that a placed node lowers no low link; a constant, so that
-  // the search's tests against it hold no register.
-  constexpr i32 placed = std::numeric_limits<i32>::max();
-  rec[0] = node{placed, {0, 0}, 0};  // never a successor; looked at for a missing second one
+  // the search's tests against it hold no register. The places on the stack are offset by
+  // open_base, so that a state below 0 tells a node that has been reached.
+  constexpr i32 placed = -1;
+  constexpr i32 open_base = std::numeric_limits<i32>::min();
+  rec[0] = node{{placed, 0}};  // never a successor; looked at for a missing second one
   {
     // The lists are read, and checked, in node order. Nothing is fetched ahead: the reads of the
     // next nodes' list starts and lists, which depend on nothing but the node, go out while the
@@ -380,9 +396,8 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       const i32 l = lists.length(j);
       const i32 at = lists.start(j);
       node& r = rec[j];
-      r.val = 0;
       if (l <= 0) {
-        r.ab[0] = r.ab[1] = r.h = 0;
+        r.ab[0] = r.ab[1] = 0;
         continue;
       }
       if (at < 1 || at + static_cast<std::int64_t>(l) - 1 > len) return stop_short("MC13E");
@@ -411,7 +426,6 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
           const first_two& f = first_two_kept.of[keep];
           r.ab[0] = src[f.at[0]] & f.mask[0];
           r.ab[1] = src[f.at[1]] & f.mask[1];
-          r.h = 0;
           continue;
         }
       }
@@ -426,21 +440,29 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       if (l > 4) tails += l - 2;
       // A node with more: its list read in place (an entry naming the node itself is looked at
       // and changes nothing).
-      r.ab[0] = src[0];
+      r.ab[0] = l;
       r.ab[1] = -at;
-      r.h = l;
+      longest = std::max(longest, l);
     }
 #if defined(__SSE2__)
     out |= static_cast<u32>(_mm_movemask_ps(_mm_castsi128_ps(bad_lanes)));
 #endif
     if (out != 0 || tails > std::numeric_limits<i32>::max()) return stop_short("MC13E");
   }
-  // The open nodes by depth: where the successors still to look at lie (from p to end: the
-  // record's a and b, or the list in icn), the node, its low link so far and its number.
+  if (longest > n) {
+    longer.assign(static_cast<std::size_t>(longest) + 1, node{{placed, 0}});
+    std::copy(rec, rec + n + 1, longer.data());
+    rec = longer.data();
+  }
+  // The open nodes by depth: where the successors still to look at lie (from p to end: the copy
+  // of the record's a and b in ab, or the list in icn), the node, its low link so far and its
+  // number (both offset by open_base).
   struct open_node {
     const i32* p;
     const i32* end;
     i32 v, low, numb;
+    bool own;  // the walk lies in ab
+    i32 ab[2];
   };
   std::vector<open_node> path(64);
   open_node* pth = path.data();  // path's storage, held apart from the vector so that it stays in a register
@@ -453,17 +475,18 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   // it is placed at once, as its push and pop would place it (its number, above every open
   // node's, lowers no low link). Nearly every node of a nearly triangular pattern is one.
   const auto place_alone = [&](i32 w) {
-    rec[w].val = placed;
+    rec[w].ab[0] = placed;
     ior[++icnt] = w;
     *++last = icnt;
   };
   // So is an unvisited node whose successors (at most two besides itself, in its record) are
   // all placed already: pushed, it would find nothing that lowers its low link and be popped
   // alone. Record 0 counts as placed, so a node with one successor passes the test on b; one
-  // whose list goes on past its record is pushed.
+  // whose list goes on past its record is pushed (the record its length names is read all the
+  // same, and changes nothing).
   const auto alone = [&](const node& s) -> bool {
     const i32 a = s.ab[0], b = s.ab[1];
-    return a == 0 || ((b >= 0) & (rec[a].val == placed) & (rec[b >= 0 ? b : 0].val == placed));
+    return a == 0 || ((b >= 0) & (rec[a].ab[0] == placed) & (rec[b >= 0 ? b : 0].ab[0] == placed));
   };
   // An unvisited node w that is not alone but whose record holds its successors: pushed, it
   // would look at them in turn, and each one that is placed, or unvisited and alone, changes
@@ -478,24 +501,43 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     const i32* end;
   };
   const auto settle = [&](i32 w, node& s) -> walk {
-    if (s.ab[1] < 0) return walk{icn - s.ab[1], icn - s.ab[1] + s.h};
+    if (s.ab[1] < 0) return walk{icn - s.ab[1], icn - s.ab[1] + s.ab[0]};
     const i32* y = s.ab;
     const i32* const end = s.ab + 1 + (s.ab[1] != 0);
     for (; y != end; ++y) {
       const node& t = rec[*y];
-      if (t.val == placed) continue;
-      if (t.val != 0 || !alone(t)) return walk{y, end};
+      if (t.ab[0] == placed) continue;
+      if (t.ab[0] < 0 || !alone(t)) return walk{y, end};
       place_alone(*y);
     }
     place_alone(w);
     return walk{end, end};
+  };
+  // Opens node w, found unvisited at record s, with the rest of its walk, at stack place k:
+  // the rest moves to o's copy of the record where it lies there, before the state takes the
+  // record's first place.
+  const auto push_open = [&](open_node& o, i32 w, node& s, walk rest, i32 k) {
+    o.v = w;
+    o.low = o.numb = open_base + k;
+    o.own = s.ab[1] >= 0;
+    if (o.own) {
+      o.ab[0] = s.ab[0];
+      o.ab[1] = s.ab[1];
+      o.p = o.ab + (rest.p - s.ab);
+      o.end = o.ab + (rest.end - s.ab);
+    } else {
+      o.p = rest.p;
+      o.end = rest.end;
+    }
+    s.ab[0] = open_base + k;
+    stack[-k] = w;
   };
   // Nothing is fetched ahead: a look at an unvisited successor reads its record and those of its
   // successors, which the step into it reads next, and fetches of the records past them cost
   // more than they save.
   for (i32 isn = 1; isn <= n && icnt < n; ++isn) {
     node& r = rec[isn];
-    if (r.val != 0) continue;
+    if (r.ab[0] < 0) continue;
     if (alone(r)) {
       place_alone(isn);
       continue;
@@ -504,9 +546,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
     if (first.p == first.end) continue;
     i32 ist = 1;  // stack depth
     i32 d = 0;    // depth of the open node on the path
-    r.val = 1;
-    stack[-1] = isn;
-    pth[0] = open_node{first.p, first.end, isn, 1, 1};
+    push_open(pth[0], isn, r, first, 1);
     while (true) {
       open_node& p = pth[d];
       const i32* it = p.p;
@@ -516,8 +556,8 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
       while (it != end) {
         const i32 w = *it++;
         node& s = rec[w];
-        const i32 sw = s.val;
-        if (sw == 0) {
+        const i32 sw = s.ab[0];
+        if (sw >= 0) {
           if (alone(s)) {
             place_alone(w);
             continue;
@@ -527,13 +567,22 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
           p.p = it;
           p.low = low;
           ++ist;
-          s.val = ist;
-          stack[-ist] = w;
           if (static_cast<std::size_t>(++d) == path.size()) {
-            path.resize(2 * path.size());
+            // A longer path: the walks that lie in an open node's copy of its record move with it.
+            std::vector<open_node> longer(2 * path.size());
+            for (i32 e = 0; e < d; ++e) {
+              const open_node& from = pth[e];
+              open_node& to = longer[static_cast<std::size_t>(e)];
+              to = from;
+              if (from.own) {
+                to.p = to.ab + (from.p - from.ab);
+                to.end = to.ab + (from.end - from.ab);
+              }
+            }
+            path.swap(longer);
             pth = path.data();
           }
-          pth[d] = open_node{rest.p, rest.end, w, ist, ist};
+          push_open(pth[d], w, s, rest, ist);
           pushed = true;
           break;
         }
@@ -548,7 +597,7 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
         const i32 start = icnt + 1;
         while (true) {
           const i32 x = stack[-ist];
-          rec[x].val = placed;
+          rec[x].ab[0] = placed;
           ior[++icnt] = x;
           --ist;
           if (x == v) break;

@@ -40,11 +40,12 @@ void mc13e(std::int32_t n, vz::fview<std::int32_t> icn, std::int32_t licn,
 
 namespace vz {
 // The orders of mc13d (the same search, components, ior and ib) for a caller that needs nothing
-// else of its work array. The search runs over one 16-byte record per node that holds its state
-// and its first two successors other than itself, so that the look at a successor that turns
-// out unvisited has brought what the next step reads (a node with more reads the rest of its
-// list in place). Its own work is some 4N integers and the path of the search, given back at
-// its end. Stops as mc13d does on a pattern that does not fit its lengths.
+// else of its work array. The search runs over one 8-byte record per node that holds its first
+// two successors other than itself while it is unvisited, and its state in their place once it
+// is reached, so that the look at a successor that turns out unvisited has brought what the next
+// step reads (a node with more reads its list in place). Its own work is some 2N integers and
+// the path of the search, given back at its end. Stops as mc13d does on a pattern that does
+// not fit its lengths.
 void strong_component_orders(std::int32_t n, vz::fview<std::int32_t> icn, vz::fview<std::int32_t> ip,
                              vz::fview<std::int32_t> lenr, vz::fview<std::int32_t> ior,
                              vz::fview<std::int32_t> ib, std::int32_t& num);

@@ -368,6 +368,33 @@ TEST(StrongComponents, OrdersAsMc13d) {
       for (const int j : js) p.e.push_back({i, j});
     cases.push_back(p);
   }
+  {
+    // Lists longer than there are nodes, by entries named again and again: the walk of such a
+    // list reads every entry, and the test of whether its node is alone looks at a record as far
+    // on as its length.
+    pattern p;
+    p.n = 5;
+    const std::vector<std::pair<int, std::vector<int>>> lists = {
+        {1, {2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 4}}, {2, {1, 1, 1, 1, 1, 1, 2, 2}}, {3, {5, 5, 5, 5, 5, 5, 5}},
+        {4, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},        {5, {3}}};
+    for (const auto& [i, js] : lists)
+      for (const int j : js) p.e.push_back({i, j});
+    cases.push_back(p);
+  }
+  {
+    // A path far deeper than the search's first room for it, every open node with a second
+    // successor still to look at when the room grows: node i names i + 1 and then a node
+    // further back (or one with an empty list), so the search goes down the whole chain before
+    // it turns to any second one.
+    pattern p;
+    p.n = 300;
+    for (int i = 1; i < 280; ++i) {
+      p.e.push_back({i, i + 1});
+      p.e.push_back({i, i % 3 == 0 ? 280 + i % 20 + 1 : i / 2 + 1});
+    }
+    p.e.push_back({280, 1});
+    cases.push_back(p);
+  }
   int index = 0;
   for (const pattern& p : cases) {
     SCOPED_TRACE("case " + std::to_string(index++));
