@@ -15,8 +15,7 @@ struct chunk {
   std::unique_ptr<T[]> storage;
   std::unique_ptr<H[]> parent;
   std::unique_ptr<chunk> next;
-  std::int32_t slices = 0;  // slices it holds
-  std::int32_t cut = 0;     // handles handed out so far; the rest follow in order on demand
+  std::int32_t slices = 0;  // slices it holds (handed out in order on demand: cut_cursor)
 };
 
 template <class T, class H>
@@ -36,9 +35,10 @@ using family = std::array<pool_class<T, H>, nclass>;
 family<std::int32_t, block> imem_pool;
 family<float, rblock> rmem_pool;
 
-// A new chunk at the end of the class's list; its handles are cut from it in order.
+// A new chunk at the end of the class's list; its handles are cut from it in order, from the
+// cursor `cur`.
 template <class T, class H>
-void extend_pool(pool_class<T, H>& pc, int k) {
+void extend_pool(pool_class<T, H>& pc, cut_cursor<T, H>& cur, int k) {
   std::unique_ptr<chunk<T, H>> c;
   if (!pc.spare.empty()) {
     c = std::move(pc.spare.back());
@@ -51,7 +51,9 @@ void extend_pool(pool_class<T, H>& pc, int k) {
     c->parent.reset(new H[static_cast<std::size_t>(slices)]);
     c->slices = slices;
   }
-  c->cut = 0;
+  cur.next = c->parent.get();
+  cur.end = cur.next + c->slices;
+  cur.slice = c->storage.get();
   chunk<T, H>* raw = c.get();
   if (!pc.first) {
     pc.first = std::move(c);
@@ -63,20 +65,16 @@ void extend_pool(pool_class<T, H>& pc, int k) {
 }
 
 template <class T, class H, T* H::*view>
-void cut_from(family<T, H>& fam, H*& h, std::int32_t k) {
-  pool_class<T, H>& pc = fam[static_cast<std::size_t>(k - 1)];
-  if (!pc.last || pc.last->cut == pc.last->slices) extend_pool(pc, k);
-  chunk<T, H>& c = *pc.last;
-  h = &c.parent[static_cast<std::size_t>(c.cut)];
-  h->*view = c.storage.get() + static_cast<std::int64_t>(c.cut) * pow2(k);
-  h->next = nullptr;
-  ++c.cut;
+void cut_from(family<T, H>& fam, std::array<cut_cursor<T, H>, nclass>& cs, H*& h, std::int32_t k) {
+  extend_pool(fam[static_cast<std::size_t>(k - 1)], cs[static_cast<std::size_t>(k - 1)], k);
+  cut_next<T, H, view>(cs, h, k);
 }
 
 // Every chunk leaves the class and waits, as a spare, for the next block analysis.
 template <class T, class H>
-void destroy(family<T, H>& fam, std::array<H*, nclass>& heads) {
+void destroy(family<T, H>& fam, std::array<H*, nclass>& heads, std::array<cut_cursor<T, H>, nclass>& cs) {
   heads.fill(nullptr);
+  cs.fill({});
   for (auto& pc : fam) {
     std::unique_ptr<chunk<T, H>> c = std::move(pc.first);
     while (c) {
@@ -127,14 +125,14 @@ std::int64_t spares_of(const family<T, H>& fam) {
 }  // namespace
 
 void cut_block(block*& iblock, std::int32_t ipow) {
-  cut_from<std::int32_t, block, &block::ivec>(imem_pool, iblock, ipow);
+  cut_from<std::int32_t, block, &block::ivec>(imem_pool, cursors, iblock, ipow);
 }
-void destroy_pools() { destroy(imem_pool, free_slices); }
+void destroy_pools() { destroy(imem_pool, free_slices, cursors); }
 
 void cut_block_r(rblock*& block_r, std::int32_t rpow) {
-  cut_from<float, rblock, &rblock::rvec>(rmem_pool, block_r, rpow);
+  cut_from<float, rblock, &rblock::rvec>(rmem_pool, cursors_r, block_r, rpow);
 }
-void rdestroy_pools() { destroy(rmem_pool, free_slices_r); }
+void rdestroy_pools() { destroy(rmem_pool, free_slices_r, cursors_r); }
 
 void release_spares(int min_class, std::int64_t keep_bytes) {
   drop_spares(imem_pool, min_class, keep_bytes);

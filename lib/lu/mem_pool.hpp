@@ -54,9 +54,33 @@ struct rblock {
 inline std::array<block*, nclass> free_slices{};
 inline std::array<rblock*, nclass> free_slices_r{};
 
-// A slice cut from the class's chunks (none returned is waiting).
+// The uncut rest of a class's last chunk: its next handle, the handle past its last, and the
+// slice the next handle views. The slices are cut from it in order; a class whose last chunk is
+// cut whole (or that has none) has next == end.
+template <class T, class H>
+struct cut_cursor {
+  H* next = nullptr;
+  H* end = nullptr;
+  T* slice = nullptr;
+};
+inline std::array<cut_cursor<std::int32_t, block>, nclass> cursors{};
+inline std::array<cut_cursor<float, rblock>, nclass> cursors_r{};
+
+// A slice cut from the class's chunks (none returned is waiting, the last chunk cut whole).
 void cut_block(block*& iblock, std::int32_t ipow);
 void cut_block_r(rblock*& block_r, std::int32_t rpow);
+
+// The next slice of the class's last chunk, when it has one left.
+template <class T, class H, T* H::*view>
+inline bool cut_next(std::array<cut_cursor<T, H>, nclass>& cs, H*& h, std::int32_t k) {
+  cut_cursor<T, H>& c = cs[static_cast<std::size_t>(k - 1)];
+  if (c.next == c.end) return false;
+  h = c.next++;
+  h->*view = c.slice;
+  h->next = nullptr;
+  c.slice += pow2(k);
+  return true;
+}
 
 // The free-list steps shared by both families.
 template <class H>
@@ -76,7 +100,8 @@ inline void push_free(std::array<H*, nclass>& heads, H* h, std::int32_t k) {
 }
 
 inline void get_block(block*& iblock, std::int32_t ipow) {
-  if (!pop_free(free_slices, iblock, ipow)) cut_block(iblock, ipow);
+  if (!pop_free(free_slices, iblock, ipow) && !cut_next<std::int32_t, block, &block::ivec>(cursors, iblock, ipow))
+    cut_block(iblock, ipow);
 }
 inline void return_block(block*& iblock, std::int32_t ipow) { push_free(free_slices, iblock, ipow); }
 void destroy_pools();
@@ -91,7 +116,8 @@ void release_spares(int min_class, std::int64_t keep_bytes = INT64_MAX);
 std::int64_t spare_bytes();
 
 inline void get_block_r(rblock*& block_r, std::int32_t rpow) {
-  if (!pop_free(free_slices_r, block_r, rpow)) cut_block_r(block_r, rpow);
+  if (!pop_free(free_slices_r, block_r, rpow) && !cut_next<float, rblock, &rblock::rvec>(cursors_r, block_r, rpow))
+    cut_block_r(block_r, rpow);
 }
 inline void return_block_r(rblock*& block_r, std::int32_t rpow) {
   push_free(free_slices_r, block_r, rpow);

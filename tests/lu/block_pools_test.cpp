@@ -152,8 +152,12 @@ TEST_F(BlockPools, DestroyReleasesEveryClassAndStartsAfresh) {
     EXPECT_EQ(mem_pool::chunk_count(k), 0);
     EXPECT_EQ(mem_pool::chunk_count_r(k), 0);
   }
+  // The chunks the classes held were partly cut: the next slices come from new chunks (or
+  // spares), not from what was left of the old ones.
   mem_pool::get_block(a, 2);
   EXPECT_EQ(mem_pool::chunk_count(2), 1);
+  mem_pool::get_block_r(r, 5);
+  EXPECT_EQ(mem_pool::chunk_count_r(5), 1);
 }
 
 }  // namespace VZ_TEST_FILE
