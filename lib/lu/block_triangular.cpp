@@ -345,13 +345,13 @@ void strong_component_search(std::int32_t n, vz::fview<std::int32_t> icnv, const
   // to map large pages afresh.
   const std::size_t need = (static_cast<std::size_t>(n) + 1) * sizeof(node);
   const std::size_t large = vz::array_storage::large_pages_from();
-  struct held {
-    vz::array_storage::block b;
-    ~held() { vz::array_storage::give(b); }
-  };
-  const held recs{need >= large / 4 && need < large ? vz::array_storage::take(large, false)
-                                                     : vz::array_storage::take_filled(need)};
-  node* rec = static_cast<node*>(recs.b.p);
+  std::vector<node, vz::overwrite_allocator<node>> whole_block;
+  std::vector<node, vz::filled_allocator<node>> own_block;
+  if (need >= large / 4 && need < large)
+    whole_block.resize(large / sizeof(node));
+  else
+    own_block.resize(static_cast<std::size_t>(n) + 1);
+  node* rec = whole_block.empty() ? own_block.data() : whole_block.data();
   // The longest list that goes on past its record: the test of whether an unvisited node is alone
   // reads the record its a names without looking at b first, which for such a list is its
   // length, so the records reach past every such length (past n only where a list repeats an

@@ -462,9 +462,7 @@ inline bool find_starts(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i3
 // The rows in the block form of entries in range, jcn[k] = row_at[irn[k]] for k = 0 .. len-1,
 // with the rows as given kept in three bytes each at `given` (as narrow_copy::put writes them);
 // once in the wider vectors of a processor that has them, eight entries at a time: their rows'
-// places read together (one gather), and their bytes from the two halves of a vector, each
-// half's four rows to its first twelve bytes, 32 bytes stored for each 24 (the eight past them
-// are the next rows' or the copy's room past its end).
+// places read together (one gather), their bytes by narrow_copy::put_eight.
 [[gnu::always_inline]] inline void rows_in_form_from(const i32* irn, i32* jcn, const i32* row_at, std::uint8_t* given,
                                                      std::size_t from, std::size_t len) {
   for (std::size_t k = from; k < len; ++k) {
@@ -476,14 +474,10 @@ inline bool find_starts(const i32* irn, const i32* jcn, i32 ne, i32 m, i32 n, i3
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void rows_in_form_wide(const i32* irn, i32* jcn, const i32* row_at, std::uint8_t* given,
                                                        std::size_t len) {
-  const __m256i to_three = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   std::size_t k = 0;
   for (; k + 8 <= len; k += 8) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(irn + k));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(given + 3 * k),
-                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(x, to_three), together));
+    vz::narrow_copy::put_eight(given, k, irn);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(jcn + k), _mm256_i32gather_epi32(row_at, x, 4));
   }
   rows_in_form_from(irn, jcn, row_at, given, k, len);

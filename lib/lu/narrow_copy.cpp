@@ -41,20 +41,13 @@ void unpack_plain(const std::uint8_t* b, i32* v, std::size_t from, std::size_t n
 }
 
 #if defined(__x86_64__)
-// Eight values at a time, in the two halves of a vector: each half's four values to its first
-// twelve bytes, the two twelves side by side, 32 bytes stored for each 24 (the eight past them
-// are the next values' or the copy's room past its end).
+// Eight values at a time (narrow_copy::put_eight), their bits or-ed together as they go.
 __attribute__((target("avx2"))) std::uint32_t pack_wide(const i32* v, std::uint8_t* b, std::size_t n) {
-  const __m256i to_three = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   __m256i all = _mm256_setzero_si256();
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k));
-    all = _mm256_or_si256(all, x);
-    const __m256i t = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(x, to_three), together);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + 3 * k), t);
+    all = _mm256_or_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k)));
+    narrow_copy::put_eight(b, k, v);
   }
   __m128i h = _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
   h = _mm_or_si128(h, _mm_shuffle_epi32(h, 0x4e));

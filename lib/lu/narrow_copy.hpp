@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "core/zeroed_allocator.hpp"
 
 namespace vz {
@@ -30,6 +34,21 @@ class narrow_copy {
   // k written already: one store of four bytes, the last of which is the first of place k+1
   // (or the room past the last value), which the next value's store writes over.
   static void put(std::uint8_t* b, std::size_t k, std::int32_t v) { std::memcpy(b + 3 * k, &v, sizeof v); }
+#if defined(__x86_64__)
+  // Values v[k] .. v[k+7] (each in 0 .. narrow_limit-1) at places k .. k+7 of the bytes
+  // narrow_for gave, in the wider vectors: each half's four values to its first twelve bytes, the
+  // two twelves side by side, 32 bytes stored for the 24 (the eight past them are the next
+  // places' or the room past the last value, which the next store writes over).
+  [[gnu::always_inline]] __attribute__((target("avx2"))) static inline void put_eight(std::uint8_t* b, std::size_t k,
+                                                                                        const std::int32_t* v) {
+    const __m256i to_three = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                              0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + 3 * k),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(x, to_three), together));
+  }
+#endif
   // The values kept from v (len).
   std::size_t size() const { return size_; }
   // Whether they are kept in three bytes each.
