@@ -156,24 +156,38 @@ struct factorisation {
   }
 
   // After a stop for space of the block factorisation (HOLD as it saved it: HOLD(21) where it
-  // stopped, 0 loading a column and 1 setting the full part up; HOLD(24) the column K): at the
-  // full part's set-up 0, among the full part's columns the sparse U parts of the columns
-  // K .. NC projected from those of the columns NP+1 .. K-1 (0 when these have none); -1 for
-  // a stop anywhere else. These parts grow longer from column to column, so each column to come
-  // is taken to be as long as the longer of the average and the last column done.
+  // stopped, 0 loading a column and 1 setting the full part up; HOLD(24) the column K): the
+  // sparse U parts of the full part's columns still to come, projected; -1 for a stop anywhere
+  // else. At the full part's set-up they are those of the columns NP+1 .. NC, each taken to be
+  // as long as the U parts of the last sparse columns on average (the last 1/64 of them), which
+  // the same late steps reach: one enlargement there is then most often the last. Among the
+  // full part's columns they are those of the columns K .. NC, projected from those of the
+  // columns NP+1 .. K-1 (0 when these have none); these parts grow longer from column to
+  // column, so each column to come is taken to be as long as the longer of the average and the
+  // last column done.
   i64 projected_full_columns_u(const std::vector<i32>& hold, i32 k1, i32 np, i32 nc,
                                const vz::ma48_keep_offsets& o) const {
     const i32 k = hold[23];
-    if (hold[20] == 1) return 0;
-    if (hold[20] != 0 || np < 1 || k <= np + 1 || k > nc) return -1;
     const i32* iptrl = KEEP + o.iptrl + k1 - 1;  // iptrl[j]: IPTRL(j) of the block
+    const auto times = [](double each, i64 columns) {
+      return static_cast<i64>(std::min(std::ceil(each * static_cast<double>(columns)), static_cast<double>(INT32_MAX)));
+    };
+    if (hold[20] == 1) {
+      // Column J's U part lies after IPTRL(J-1), up to IPTRU(J).
+      if (np < 2 || nc <= np) return 0;
+      const i32* iptru = KEEP + o.iptru + k1 - 1;
+      const i32 w = std::min(np - 1, std::max(1, np / 64));
+      i64 u = 0;
+      for (i32 j = np - w + 1; j <= np; ++j) u += static_cast<i64>(iptru[j]) - iptrl[j - 1];
+      return u > 0 ? times(static_cast<double>(u) / w, static_cast<i64>(nc) - np) : 0;
+    }
+    if (hold[20] != 0 || np < 1 || k <= np + 1 || k > nc) return -1;
     const i64 done = static_cast<i64>(iptrl[k - 1]) - iptrl[np];
     if (done <= 0) return 0;
     const i64 columns = k - 1 - np;
     const i64 left = static_cast<i64>(nc) - k + 1;
     const double last = static_cast<double>(iptrl[k - 1]) - iptrl[k - 2];
-    const double each = std::max(static_cast<double>(done) / static_cast<double>(columns), last);
-    return static_cast<i64>(std::min(std::ceil(each * static_cast<double>(left)), static_cast<double>(INT32_MAX)));
+    return times(std::max(static_cast<double>(done) / static_cast<double>(columns), last), left);
   }
 
   std::vector<i32> iqb;
@@ -391,9 +405,10 @@ void factorisation::run() {
       }
       // A stop where the full part is set up or among its columns grows the store by no more
       // than the block is then seen to need, rather than by the growth rate, which would take
-      // half as much again of a large full part: at the set-up, room for the full part; among
-      // its columns, the sparse parts of the columns still to come as projected from those done
-      // so far. A shortfall stops again; the store takes a sixty-fourth more than it needs, so
+      // half as much again of a large full part: at the set-up, room for the full part and the
+      // sparse parts of its columns as projected from the last sparse columns; among its
+      // columns, the sparse parts of the columns still to come as projected from those done so
+      // far. A shortfall stops again; the store takes a sixty-fourth more than it needs, so
       // that a projection a little short does not cost a round trip of the store per column.
       const i64 need = static_cast<i64>(NEWNE) + KK + hold[32];
       const i64 projected = projected_full_columns_u(hold, k1, np, nc, o);

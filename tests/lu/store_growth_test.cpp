@@ -91,7 +91,7 @@ TEST_F(StoreGrowth, ResumedFactorisationEqualsOneCallForEverySharedMatrix) {
     SCOPED_TRACE(slow ? "tiny store, slow growth" : "default store");
     const outcome tiny = factorise_from(a, slow ? tiny_store : 0, slow);
     ASSERT_EQ(tiny.analyse_info, big.analyse_info);
-    if (slow && big.needed > tiny_store) { EXPECT_GT(tiny.growths, 1) << "the tiny store must run short"; }
+    if (slow && big.needed > tiny_store) { EXPECT_GE(tiny.growths, 1) << "the tiny store must run short"; }
     total_growths += tiny.growths;
     EXPECT_EQ(tiny.factorise_info, big.factorise_info);
     EXPECT_EQ(tiny.keep, big.keep);
@@ -162,6 +162,34 @@ TEST_F(StoreGrowth, AStoreShortAmongTheFullColumnsGrowsByItsProjectedNeed) {
     const outcome short_store = factorise_from(a, start, false, true);
     ASSERT_EQ(short_store.factorise_info, 0);
     EXPECT_GE(short_store.growths, 1);
+    EXPECT_GE(short_store.store, short_store.needed);
+    EXPECT_LE(static_cast<double>(short_store.store), 1.05 * big.needed);
+    EXPECT_EQ(short_store.keep, big.keep);
+    EXPECT_EQ(short_store.x1, big.x1);
+    EXPECT_EQ(short_store.x2, big.x2);
+  }
+}
+
+// A store that holds the sparse columns but not the full part runs out where the full part is
+// set up. It then grows by the room of the full part and the sparse parts of the full part's
+// columns, projected from the last sparse columns: once, to within a few per cent of the need,
+// with the same factors as one call with a large store.
+TEST_F(StoreGrowth, AStoreShortAtTheFullPartGrowsOnceForTheFullColumnsToo) {
+  struct Case {
+    std::int32_t order;
+    double fraction;  // of the need, the store the factorisation starts with
+  } cases[] = {{2000, 0.5}, {2000, 0.9}, {5000, 0.7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("order " + std::to_string(c.order) + ", store " + std::to_string(c.fraction) + " of the need");
+    vz::lutool::econ_shape shape;
+    shape.order = c.order;
+    const coo_matrix a = vz::lutool::econ_matrix(shape);
+    const outcome big = factorise_from(a, 60 * a.nnz() + 8 * a.nrows + a.nrows / 4 * a.nrows, false);
+    ASSERT_EQ(big.factorise_info, 0);
+    ASSERT_EQ(big.growths, 0);
+    const outcome short_store = factorise_from(a, static_cast<std::int32_t>(c.fraction * big.needed), false, true);
+    ASSERT_EQ(short_store.factorise_info, 0);
+    EXPECT_EQ(short_store.growths, 1);
     EXPECT_GE(short_store.store, short_store.needed);
     EXPECT_LE(static_cast<double>(short_store.store), 1.05 * big.needed);
     EXPECT_EQ(short_store.keep, big.keep);
