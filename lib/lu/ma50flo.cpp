@@ -662,9 +662,14 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
   {
     // The factorisation keeps each sparse column whole (its part in the pivot rows and below),
     // lists and headers with it, which the count of the analysis does not see: twice that count
-    // covers it on every matrix tried.
+    // covers it on most matrices tried. A large full part is left out. Where the sparse parts
+    // come out longer than that, a store sized for the full part as well would go through the
+    // work file whole when it runs short; without it, the factorisation runs short where it
+    // sets the full part up, with only the sparse columns in the store, and takes room there
+    // for the full part and the sparse parts of its columns at once.
     const std::int64_t mf = m - np, nf = n - np;
-    block_space = 2 * sparse_factor_entries + mf * nf + mf + nf;
+    const std::int64_t full = mf * nf < large_full_part ? mf * nf : 0;
+    block_space = 2 * sparse_factor_entries + full + mf + nf;
   }
 
   for (int k = 1; k <= 7; ++k) info(k) = 0;

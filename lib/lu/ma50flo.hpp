@@ -103,6 +103,8 @@ inline pivot_records pivs;                   // one record per diagonal block
 inline std::int64_t block_space = 0;
 // The first of these, counted while the sparse pivots are applied.
 inline std::int64_t sparse_factor_entries = 0;
+// A full part of this many entries (64 MB of values) or more is not counted in block_space.
+inline constexpr std::int64_t large_full_part = std::int64_t{1} << 24;
 inline std::int32_t singular_j = 0;
 inline std::int32_t nto_sing = 0;
 // On (the default): a block analysed with reuse on is first replayed; off: every block goes

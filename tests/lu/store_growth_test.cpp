@@ -108,8 +108,9 @@ TEST_F(StoreGrowth, ResumedFactorisationEqualsOneCallForEverySharedMatrix) {
 }
 
 // Sized from the analysis, the store suffices: the factorisation never grows it, on the shared
-// matrices and on regional systems whose blocks fill, and its length stays within a small
-// multiple of what the factors need (the factorisation's own count, INFO(4)).
+// matrices and on regional systems whose blocks fill (into small full parts), and its length
+// stays within a small multiple of what the factors need (the factorisation's own count,
+// INFO(4)).
 TEST_F(StoreGrowth, TheStoreSizedFromTheAnalysisNeedsNoGrowth) {
   std::vector<coo_matrix> mats;
   for (const auto& e : fs::directory_iterator(fs::path(VZ_MATRIX_DIR))) {
@@ -196,6 +197,28 @@ TEST_F(StoreGrowth, AStoreShortAtTheFullPartGrowsOnceForTheFullColumnsToo) {
     EXPECT_EQ(short_store.x1, big.x1);
     EXPECT_EQ(short_store.x2, big.x2);
   }
+}
+
+// A large full part is left out of the store sized from the analysis (the store would go
+// through the work file whole should the sparse parts come out longer than counted): the
+// factorisation takes room for it where it sets it up, once the sparse columns are in the
+// store, and ends within a few per cent of its need, with the same factors as one call with
+// a store large enough from the start.
+TEST_F(StoreGrowth, ALargeFullPartTakesItsRoomWhereItIsSetUp) {
+  vz::lutool::econ_shape shape;
+  shape.order = 20000;
+  const coo_matrix a = vz::lutool::econ_matrix(shape);
+  const outcome sized = factorise_from(a, 0, false);
+  ASSERT_EQ(sized.factorise_info, 0);
+  EXPECT_LT(2 * sized.sized, sized.needed);
+  EXPECT_GE(sized.store, sized.needed);
+  EXPECT_LE(static_cast<double>(sized.store), 1.05 * sized.needed);
+  const outcome big = factorise_from(a, static_cast<std::int32_t>(1.1 * sized.needed), false);
+  ASSERT_EQ(big.factorise_info, 0);
+  EXPECT_EQ(big.growths, 0);
+  EXPECT_EQ(sized.keep, big.keep);
+  EXPECT_EQ(sized.x1, big.x1);
+  EXPECT_EQ(sized.x2, big.x2);
 }
 
 }  // namespace VZ_TEST_FILE
