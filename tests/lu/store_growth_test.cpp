@@ -141,15 +141,20 @@ TEST_F(StoreGrowth, TheStoreSizedFromTheAnalysisNeedsNoGrowth) {
   }
 }
 
-// A store a little short of what the factors need runs out among the columns of a block's full
-// part, whose sparse parts come last. It then grows by what the columns done so far project
-// for the rest, not by the growth rate (half as much again of the whole store): it ends within
-// a few per cent of the need, with the same factors as one call with a large store.
-TEST_F(StoreGrowth, AStoreShortAmongTheFullColumnsGrowsByItsProjectedNeed) {
+// A store short of what the factors need runs out where a block's full part is set up, or
+// among the full part's columns, whose sparse parts come last. It then grows by what the block
+// is seen to need, not by the growth rate (half as much again of the whole store): at the
+// set-up, the room of the full part and the sparse parts of its columns as the last sparse
+// columns project them, once; among the columns, what the columns done so far project for the
+// rest. It ends within a few per cent of the need, with the same factors as one call with a
+// large store.
+TEST_F(StoreGrowth, AStoreShortAtOrInTheFullPartGrowsByItsProjectedNeed) {
   struct Case {
     std::int32_t order;
     double fraction;  // of the need, the store the factorisation starts with
-  } cases[] = {{2000, 0.99}, {2000, 0.97}, {5000, 0.99}, {5000, 0.95}};
+    bool once;        // short only where the full part is set up: one enlargement
+  } cases[] = {{2000, 0.99, false}, {2000, 0.97, false}, {5000, 0.99, false}, {5000, 0.95, false},
+               {2000, 0.5, true},   {2000, 0.9, true},   {5000, 0.7, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE("order " + std::to_string(c.order) + ", store " + std::to_string(c.fraction) + " of the need");
     vz::lutool::econ_shape shape;
@@ -162,35 +167,11 @@ TEST_F(StoreGrowth, AStoreShortAmongTheFullColumnsGrowsByItsProjectedNeed) {
     ASSERT_GT(start, 2 * a.nnz());
     const outcome short_store = factorise_from(a, start, false, true);
     ASSERT_EQ(short_store.factorise_info, 0);
-    EXPECT_GE(short_store.growths, 1);
-    EXPECT_GE(short_store.store, short_store.needed);
-    EXPECT_LE(static_cast<double>(short_store.store), 1.05 * big.needed);
-    EXPECT_EQ(short_store.keep, big.keep);
-    EXPECT_EQ(short_store.x1, big.x1);
-    EXPECT_EQ(short_store.x2, big.x2);
-  }
-}
-
-// A store that holds the sparse columns but not the full part runs out where the full part is
-// set up. It then grows by the room of the full part and the sparse parts of the full part's
-// columns, projected from the last sparse columns: once, to within a few per cent of the need,
-// with the same factors as one call with a large store.
-TEST_F(StoreGrowth, AStoreShortAtTheFullPartGrowsOnceForTheFullColumnsToo) {
-  struct Case {
-    std::int32_t order;
-    double fraction;  // of the need, the store the factorisation starts with
-  } cases[] = {{2000, 0.5}, {2000, 0.9}, {5000, 0.7}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE("order " + std::to_string(c.order) + ", store " + std::to_string(c.fraction) + " of the need");
-    vz::lutool::econ_shape shape;
-    shape.order = c.order;
-    const coo_matrix a = vz::lutool::econ_matrix(shape);
-    const outcome big = factorise_from(a, 60 * a.nnz() + 8 * a.nrows + a.nrows / 4 * a.nrows, false);
-    ASSERT_EQ(big.factorise_info, 0);
-    ASSERT_EQ(big.growths, 0);
-    const outcome short_store = factorise_from(a, static_cast<std::int32_t>(c.fraction * big.needed), false, true);
-    ASSERT_EQ(short_store.factorise_info, 0);
-    EXPECT_EQ(short_store.growths, 1);
+    if (c.once) {
+      EXPECT_EQ(short_store.growths, 1);
+    } else {
+      EXPECT_GE(short_store.growths, 1);
+    }
     EXPECT_GE(short_store.store, short_store.needed);
     EXPECT_LE(static_cast<double>(short_store.store), 1.05 * big.needed);
     EXPECT_EQ(short_store.keep, big.keep);
