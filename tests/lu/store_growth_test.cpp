@@ -184,7 +184,9 @@ TEST_F(StoreGrowth, AStoreShortAtOrInTheFullPartGrowsByItsProjectedNeed) {
 // through the work file whole should the sparse parts come out longer than counted): the
 // factorisation takes room for it where it sets it up, once the sparse columns are in the
 // store, and ends within a few per cent of its need, with the same factors as one call with
-// a store large enough from the start.
+// a store large enough from the start. Started from a store of twice the entries, it doubles
+// the store each time it runs short among the sparse columns (the growth rate would take a
+// quarter more): here two stops there, and the one at the set-up.
 TEST_F(StoreGrowth, ALargeFullPartTakesItsRoomWhereItIsSetUp) {
   vz::lutool::econ_shape shape;
   shape.order = 20000;
@@ -200,6 +202,14 @@ TEST_F(StoreGrowth, ALargeFullPartTakesItsRoomWhereItIsSetUp) {
   EXPECT_EQ(sized.keep, big.keep);
   EXPECT_EQ(sized.x1, big.x1);
   EXPECT_EQ(sized.x2, big.x2);
+  const outcome tiny = factorise_from(a, 2 * a.nnz(), false, true);
+  ASSERT_EQ(tiny.factorise_info, 0);
+  EXPECT_LE(tiny.growths, 3);
+  EXPECT_GE(tiny.store, tiny.needed);
+  EXPECT_LE(static_cast<double>(tiny.store), 1.05 * tiny.needed);
+  EXPECT_EQ(tiny.keep, big.keep);
+  EXPECT_EQ(tiny.x1, big.x1);
+  EXPECT_EQ(tiny.x2, big.x2);
 }
 
 }  // namespace VZ_TEST_FILE
