@@ -63,6 +63,16 @@ outcome factorise_from(const coo_matrix& a, std::int32_t initial_store, bool slo
   return o;
 }
 
+// A factorisation that ends with a store of its need up to 5 % more than `need`, and with the
+// factors and both solutions of `ref`.
+void expect_same_factors_near_need(const outcome& o, const outcome& ref, double need) {
+  EXPECT_GE(o.store, o.needed);
+  EXPECT_LE(static_cast<double>(o.store), 1.05 * need);
+  EXPECT_EQ(o.keep, ref.keep);
+  EXPECT_EQ(o.x1, ref.x1);
+  EXPECT_EQ(o.x2, ref.x2);
+}
+
 // A factorisation that starts from a store far too small for its factors runs short many
 // times; each time the store is enlarged and the block factorisation resumes where it stopped.
 // The factors must be exactly those of one call with a store large enough from the start.
@@ -172,11 +182,7 @@ TEST_F(StoreGrowth, AStoreShortAtOrInTheFullPartGrowsByItsProjectedNeed) {
     } else {
       EXPECT_GE(short_store.growths, 1);
     }
-    EXPECT_GE(short_store.store, short_store.needed);
-    EXPECT_LE(static_cast<double>(short_store.store), 1.05 * big.needed);
-    EXPECT_EQ(short_store.keep, big.keep);
-    EXPECT_EQ(short_store.x1, big.x1);
-    EXPECT_EQ(short_store.x2, big.x2);
+    expect_same_factors_near_need(short_store, big, big.needed);
   }
 }
 
@@ -194,22 +200,18 @@ TEST_F(StoreGrowth, ALargeFullPartTakesItsRoomWhereItIsSetUp) {
   const outcome sized = factorise_from(a, 0, false);
   ASSERT_EQ(sized.factorise_info, 0);
   EXPECT_LT(2 * sized.sized, sized.needed);
-  EXPECT_GE(sized.store, sized.needed);
-  EXPECT_LE(static_cast<double>(sized.store), 1.05 * sized.needed);
   const outcome big = factorise_from(a, static_cast<std::int32_t>(1.1 * sized.needed), false);
   ASSERT_EQ(big.factorise_info, 0);
   EXPECT_EQ(big.growths, 0);
-  EXPECT_EQ(sized.keep, big.keep);
-  EXPECT_EQ(sized.x1, big.x1);
-  EXPECT_EQ(sized.x2, big.x2);
+  {
+    SCOPED_TRACE("sized from the analysis");
+    expect_same_factors_near_need(sized, big, sized.needed);
+  }
   const outcome tiny = factorise_from(a, 2 * a.nnz(), false, true);
   ASSERT_EQ(tiny.factorise_info, 0);
   EXPECT_LE(tiny.growths, 3);
-  EXPECT_GE(tiny.store, tiny.needed);
-  EXPECT_LE(static_cast<double>(tiny.store), 1.05 * tiny.needed);
-  EXPECT_EQ(tiny.keep, big.keep);
-  EXPECT_EQ(tiny.x1, big.x1);
-  EXPECT_EQ(tiny.x2, big.x2);
+  SCOPED_TRACE("from twice the entries");
+  expect_same_factors_near_need(tiny, big, tiny.needed);
 }
 
 }  // namespace VZ_TEST_FILE
