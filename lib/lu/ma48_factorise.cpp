@@ -409,19 +409,20 @@ void factorisation::run() {
       // half as much again of a large full part: at the set-up, room for the full part and the
       // sparse parts of its columns as projected from the last sparse columns; among its
       // columns, the sparse parts of the columns still to come as projected from those done so
-      // far. A stop among the sparse columns of a block whose large full part the store leaves
-      // out (sized from the analysis, it counts their sparse parts short where the matrix fills)
-      // doubles what it needs, or adds the full part's room where that is less: so that the
-      // store goes through the work file a few times at most before the set-up, and never
-      // beyond what the block takes there. A shortfall stops again; the store takes a sixty-fourth more than it needs, so
-      // that a projection a little short does not cost a round trip of the store per column.
+      // far. A stop among the sparse columns of a block with a large full part (which the store
+      // sized from the analysis leaves out, counting the sparse parts short where the matrix
+      // fills) doubles what it needs, or adds the full part's room where that is less: the store
+      // then goes through the work file a few times at most before the set-up, and never grows
+      // beyond what the block takes there. A shortfall stops again; the store takes a
+      // sixty-fourth more than it needs, so that a projection a little short does not cost a
+      // round trip of the store per column.
       const i64 need = static_cast<i64>(NEWNE) + KK + hold[32];
       const i64 projected = projected_full_columns_u(hold, k1, np, nc, o);
-      const i64 full = static_cast<i64>(nr - np) * (nc - np);
+      const i64 mf = nr - np, nf = nc - np;
       if (projected >= 0) {
         grow(false, need + projected + need / 64);
-      } else if (hold[20] == 0 && hold[23] <= np && full >= m_ma50flo::large_full_part) {
-        grow(false, need + std::min(need, full));
+      } else if (hold[20] == 0 && hold[23] <= np && m_ma50flo::large_full_part(mf, nf)) {
+        grow(false, need + std::min(need, mf * nf));
       } else {
         grow(trymore, need);
       }

@@ -668,7 +668,7 @@ void ma48interface(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t
     // sets the full part up, with only the sparse columns in the store, and takes room there
     // for the full part and the sparse parts of its columns at once.
     const std::int64_t mf = m - np, nf = n - np;
-    const std::int64_t full = mf * nf < large_full_part ? mf * nf : 0;
+    const std::int64_t full = large_full_part(mf, nf) ? 0 : mf * nf;
     block_space = 2 * sparse_factor_entries + full + mf + nf;
   }
 

@@ -103,8 +103,9 @@ inline pivot_records pivs;                   // one record per diagonal block
 inline std::int64_t block_space = 0;
 // The first of these, counted while the sparse pivots are applied.
 inline std::int64_t sparse_factor_entries = 0;
-// A full part of this many entries (64 MB of values) or more is not counted in block_space.
-inline constexpr std::int64_t large_full_part = std::int64_t{1} << 24;
+// Whether a full part of MF rows and NF columns is large: 2^24 entries (64 MB of values) or more.
+// block_space does not count such a part; the factorisation takes its room where it sets it up.
+inline bool large_full_part(std::int64_t mf, std::int64_t nf) { return mf * nf >= std::int64_t{1} << 24; }
 inline std::int32_t singular_j = 0;
 inline std::int32_t nto_sing = 0;
 // On (the default): a block analysed with reuse on is first replayed; off: every block goes
