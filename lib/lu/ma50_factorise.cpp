@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <immintrin.h>
@@ -117,6 +118,7 @@ struct ahead_state {
 ahead_state ahead;
 // The lanes of the full part's columns computed together (full_columns_together).
 std::vector<float> together_work;
+std::vector<std::pair<i32, i32>> together_order;  // (largest step in the U list, column)
 
 // The whole elimination. `resumable` is false for the plain variant, which also has no
 // debug switches and no terminal messages.
@@ -1035,6 +1037,11 @@ void move_down(float* dst, float* src, i64 n) {
 // column with a negative zero or a value that is not finite, and a step whose L part has a value
 // that is not finite, are worked lane by lane: no value changes and no floating-point flag is
 // raised that one column at a time would not have raised.
+//
+// A column's values do not depend on the columns that share its lanes, so the columns go into
+// lanes in the order of the last step that reaches them (the largest step in the U list, the
+// order of the full part where they tie): the columns reached by the same late steps, whose L
+// parts are the longest, then share their rounds, and fewer rounds read those L parts.
 
 // work[rows[q] * W + l] += fact[q] * u[l] for the lanes l in `mask` and q = 0 .. count-1; u[l]
 // is zero for the other lanes and fact finite.
@@ -1160,12 +1167,20 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
   const i32* const iptrl = b.IPTRL;
   auto first_u = [&](i32 k) { return (k == 1 ? 2 : iptrl[k - 1]) + 1; };
   float rinfo = b.RINFO;
-  for (i32 k = NP + 1; k <= N; ++k)
+  std::vector<std::pair<i32, i32>>& order = together_order;
+  order.resize(static_cast<std::size_t>(N - NP));
+  for (i32 k = NP + 1; k <= N; ++k) {
+    i32 last = 0;
     for (i32 p = iptru[k]; p >= first_u(k); --p) {
       const i32 c = irnf[p];
       rinfo += static_cast<float>(1 + 2 * (iptrl[c] - iptru[c] - 1));
+      last = std::max(last, c);
     }
+    order[static_cast<std::size_t>(k - NP - 1)] = {last, k};
+  }
   b.RINFO = rinfo;
+  if (N - NP > W) std::sort(order.begin(), order.end());
+  auto column = [&](i32 i) { return order[static_cast<std::size_t>(i - NP - 1)].second; };
 
   float* const work = lane_rows(together_work, M, W);  // zero between groups
   const std::uint8_t* const finite = finite_work.data();
@@ -1177,7 +1192,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
     bool plain = false;  // every lane alone
     std::uint32_t active = 0;
     for (i32 l = 0; l < nl; ++l) {
-      const i32 k = k0 + l;
+      const i32 k = column(k0 + l);
       const i32 j = b.IQ[1] > 0 ? b.IQ[k] : k;
       const i32 a1 = b.IPTRA[j], a2 = j == N ? b.NE : b.IPTRA[j + 1] - 1;
       for (i32 q = a1; q <= a2; ++q) {
@@ -1227,7 +1242,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
     }
     // The full part's columns; every other row the lanes touched was a pivot row, cleared.
     for (i32 l = 0; l < nl; ++l) {
-      float* const out = block + static_cast<i64>(k0 + l - NP - 1) * MF;
+      float* const out = block + static_cast<i64>(column(k0 + l) - NP - 1) * MF;
       for (i32 t = 0; t < MF; ++t) {
         float& w = work[static_cast<std::ptrdiff_t>(rows[t]) * W + l];
         out[t] = w;
@@ -1618,6 +1633,7 @@ bool eliminate(block_lu& b, bool fresh_call) {
   finite_work.clear();
   ahead.clear();
   together_work.clear();
+  together_order.clear();
   return done;
 }
 
@@ -1943,6 +1959,7 @@ void ma50_give_back_work() {
   std::vector<std::uint8_t>().swap(finite_work);
   ahead = ahead_state{};
   std::vector<float>().swap(together_work);
+  std::vector<std::pair<i32, i32>>().swap(together_order);
 }
 
 namespace {
