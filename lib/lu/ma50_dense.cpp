@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <vector>
 
 #include "core/clocks.hpp"
 #include "core/state.hpp"
@@ -34,6 +35,51 @@ void check_sizes(const char* name, std::int32_t m, std::int32_t n, std::int64_t 
   }
 }
 
+// The row interchanges of the blocked factorisation over the columns of the earlier blocks,
+// applied once at its end. The blocks start at the columns STARTS and the last one ends at
+// column LAST; the columns of a block receive, in order, the interchanges IPIV of every later
+// block. Going from the last block back, the interchanges of each block are added to one
+// permutation of the rows (SRC(t) the row whose entry ends in row t, POS its inverse), the
+// interchanges of all the blocks after the current one, which then moves the entries of every
+// column of the current block through a buffer: the same moves as the interchanges one after the
+// other, so the same values. Nothing reads these columns between a block's end and the end of
+// the factorisation: the pivots, the triangular solves and the update read the columns of the
+// current block and those to come only.
+void interchange_done_columns(std::int32_t m, float* a, std::int64_t lda, const std::int32_t* ipiv,
+                              const std::vector<std::int32_t>& starts, std::int32_t last) {
+  if (starts.size() < 2) return;
+  std::vector<std::int32_t> src(static_cast<std::size_t>(m)), pos(static_cast<std::size_t>(m));
+  for (std::int32_t t = 0; t < m; ++t) src[t] = pos[t] = t;
+  std::vector<std::int32_t> moved;  // the rows whose entries change, from the first on
+  std::vector<float> buf;
+  for (std::size_t b = starts.size() - 1; b >= 1; --b) {
+    // Fold in the interchanges of block B (0-based rows LO..HI), the last one first: the
+    // composition applies the earliest interchange first.
+    const std::int32_t lo = starts[b] - 1;
+    const std::int32_t hi = (b + 1 < starts.size()) ? starts[b + 1] - 2 : last - 1;
+    for (std::int32_t i = hi; i >= lo; --i) {
+      const std::int32_t r = ipiv[i] - 1;
+      if (r == i) continue;
+      const std::int32_t ti = pos[i], tr = pos[r];
+      src[ti] = r;
+      src[tr] = i;
+      pos[i] = tr;
+      pos[r] = ti;
+    }
+    // Every interchange from block B on involves rows LO and below only.
+    moved.clear();
+    for (std::int32_t t = lo; t < m; ++t)
+      if (src[t] != t) moved.push_back(t);
+    buf.resize(moved.size());
+    const std::size_t nm = moved.size();
+    for (std::int64_t c = starts[b - 1]; c < starts[b]; ++c) {
+      float* col = a + (c - 1) * lda;
+      for (std::size_t s = 0; s < nm; ++s) buf[s] = col[src[moved[s]]];
+      for (std::size_t s = 0; s < nm; ++s) col[moved[s]] = buf[s];
+    }
+  }
+}
+
 void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fview<float> av,
               std::int32_t lda_in, std::int32_t nb, float pivtol, vz::fview<std::int32_t> ipivv,
               std::int32_t& rank) {
@@ -52,6 +98,9 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
   std::int32_t k = 1;
   std::int32_t jj = 1;
   std::int32_t j2 = std::min(n, std::max(nb, 1));
+  // The first column of every completed block that chose pivots (level three): the columns of
+  // the earlier blocks receive a block's interchanges only once the factorisation is done.
+  std::vector<std::int32_t> block_starts;
 
   for (std::int32_t j = 1; j <= n; ++j) {
     bool accepted = false;
@@ -110,7 +159,9 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
       }
     }
     if (lv == level::three && k > j2) {
-      // Block complete: its interchanges reach the other columns, then the update.
+      // Block complete: its interchanges reach the columns to come, then the update. The
+      // columns of the earlier blocks (1..JJ-1) are not read again by this factorisation, so
+      // they receive the interchanges of all later blocks at once at the end.
       const std::int32_t active_end = n + k - j - 1;
       // Applied a few columns at a time, every interchange in order on those columns, so that
       // the columns stay in cache (the same moves as one row interchange after the other).
@@ -125,7 +176,7 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
           }
         }
       };
-      if (jj > 1) interchange(1, jj - 1);
+      if (j2 >= jj) block_starts.push_back(jj);
       if (active_end > j2) interchange(j2 + 1, active_end);
       if (j < n && j2 >= jj) {
         cblas_strsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasUnit, j2 - jj + 1,
@@ -146,6 +197,7 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
     }
   }
   rank = k - 1;
+  if (lv == level::three) interchange_done_columns(m, a, lda, ipiv, block_starts, rank);
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ struct kernel_case {
 };
 const kernel_case kernels[] = {
     {"level1", kernel::e, 1}, {"level2", kernel::f, 1},
-    {"blocked4", kernel::g, 4}, {"blocked128", kernel::g, 128}, {"blocked2", kernel::g, 2}};
+    {"blocked4", kernel::g, 4}, {"blocked128", kernel::g, 128}, {"blocked2", kernel::g, 2},
+    {"blocked8", kernel::g, 8}};
 
 TEST(DenseKernels, AgreeWithSgetrfOnFullRankShapes) {
   for (const auto& s : shapes) {
@@ -170,6 +171,44 @@ TEST(DenseKernels, RankDeficientShapesFindTheRankAndFactorTheKeptColumns) {
       // Rejected columns are recorded from the end, each with the step of its rejection.
       for (int p = r.rank + 1; p <= s.n; ++p) EXPECT_LE(r.ipiv[p - 1], -1);
       EXPECT_LE(reconstruction_error(a0, r, s.m, s.n), 1e-4);
+    }
+  }
+}
+
+struct small_columns_case {
+  const char* name;
+  int m, n;
+  std::vector<int> small;  // 1-based columns scaled far below the tolerance
+};
+
+const small_columns_case small_columns_cases[] = {
+    // With 8-column blocks: rejections in the middle of a block and at a block's last column.
+    {"middle_and_end_of_blocks", 40, 40, {4, 8, 13, 16, 30}},
+    // Rejections among the last columns, where a block reaches the end of the columns left.
+    {"among_the_last_columns", 40, 40, {1, 36, 39, 40}},
+    // A tall matrix, blocks that do not divide the columns, rejections one after the other.
+    {"tall_consecutive", 70, 37, {1, 5, 10, 11, 12, 37}},
+};
+
+TEST(DenseKernels, SmallColumnsAreRejectedWhereverTheyFallInABlock) {
+  for (const auto& c : small_columns_cases) {
+    auto a0 = make_matrix(c.m, c.n, std::min(c.m, c.n), 11u + c.m * 3u + c.n);
+    for (int j : c.small)
+      for (int i = 0; i < c.m; ++i) a0[i + (j - 1) * c.m] *= 1e-6f;
+    const dense_result unblocked = run_kernel(kernel::e, c.m, c.n, a0, 1e-3f, 1);
+    for (const auto& kc : kernels) {
+      SCOPED_TRACE(std::string(c.name) + "/" + kc.name);
+      const dense_result r = run_kernel(kc.k, c.m, c.n, a0, 1e-3f, kc.nb);
+      ASSERT_EQ(r.rank, c.n - static_cast<int>(c.small.size()));
+      // The rejected columns are the small ones, and the pivots are those of the unblocked
+      // kernel (the other columns have no near ties).
+      const std::vector<int> pos = column_order(r.ipiv, c.n);
+      std::vector<int> rejected;
+      for (int p = r.rank + 1; p <= c.n; ++p) rejected.push_back(pos[p - 1] + 1);
+      std::sort(rejected.begin(), rejected.end());
+      EXPECT_EQ(rejected, c.small);
+      EXPECT_EQ(r.ipiv, unblocked.ipiv);
+      EXPECT_LE(reconstruction_error(a0, r, c.m, c.n), 1e-4);
     }
   }
 }
