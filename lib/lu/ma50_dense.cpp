@@ -41,8 +41,9 @@ void check_sizes(const char* name, std::int32_t m, std::int32_t n, std::int64_t 
 // block. Going from the last block back, the interchanges of each block are added to one
 // permutation of the rows (SRC(t) the row whose entry ends in row t, POS its inverse), the
 // interchanges of all the blocks after the current one, which then moves the entries of every
-// column of the current block through a buffer: the same moves as the interchanges one after the
-// other, so the same values. Nothing reads these columns between a block's end and the end of
+// column of the current block through one column-long buffer (rows the permutation leaves in
+// place are copied back unchanged): the same moves as the interchanges one after the other, so
+// the same values. Nothing reads these columns between a block's end and the end of
 // the factorisation: the pivots, the triangular solves and the update read the columns of the
 // current block and those to come only.
 void interchange_done_columns(std::int32_t m, float* a, std::int64_t lda, const std::int32_t* ipiv,
@@ -50,8 +51,7 @@ void interchange_done_columns(std::int32_t m, float* a, std::int64_t lda, const 
   if (starts.size() < 2) return;
   std::vector<std::int32_t> src(static_cast<std::size_t>(m)), pos(static_cast<std::size_t>(m));
   for (std::int32_t t = 0; t < m; ++t) src[t] = pos[t] = t;
-  std::vector<std::int32_t> moved;  // the rows whose entries change, from the first on
-  std::vector<float> buf;
+  std::vector<float> buf(static_cast<std::size_t>(m));
   for (std::size_t b = starts.size() - 1; b >= 1; --b) {
     // Fold in the interchanges of block B (0-based rows LO..HI), the last one first: the
     // composition applies the earliest interchange first.
@@ -67,15 +67,13 @@ void interchange_done_columns(std::int32_t m, float* a, std::int64_t lda, const 
       pos[r] = ti;
     }
     // Every interchange from block B on involves rows LO and below only.
-    moved.clear();
-    for (std::int32_t t = lo; t < m; ++t)
-      if (src[t] != t) moved.push_back(t);
-    buf.resize(moved.size());
-    const std::size_t nm = moved.size();
+    const std::int32_t* from = src.data() + lo;
+    float* moved = buf.data();
+    const std::int32_t len = m - lo;
     for (std::int64_t c = starts[b - 1]; c < starts[b]; ++c) {
       float* col = a + (c - 1) * lda;
-      for (std::size_t s = 0; s < nm; ++s) buf[s] = col[src[moved[s]]];
-      for (std::size_t s = 0; s < nm; ++s) col[moved[s]] = buf[s];
+      for (std::int32_t s = 0; s < len; ++s) moved[s] = col[from[s]];
+      std::copy(moved, moved + len, col + lo);
     }
   }
 }
