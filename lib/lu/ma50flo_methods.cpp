@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -24,9 +25,11 @@ namespace {
 // Work space of convert_hsl, kept between calls.
 std::vector<float> slot_value;  // per row-list slot: the entry's value
 std::vector<std::int32_t> rstart;    // start of each row's slots
-// Slot (1-based position in the pivot column) of each row of the pivot column being applied,
-// 0 for the other rows of the block.
-std::vector<std::int32_t> pivot_slot;
+// Each row's entry in the pivot column being applied (slot 0 and value +0 for the other rows of
+// the block; apply_pivot_to_short_col sets the slots only). Value and slot side by side: the
+// column update reads both in one load.
+std::vector<pivot_entry> pivot_by_row;
+static_assert(sizeof(pivot_entry) == 8 && offsetof(pivot_entry, value) == 0 && offsetof(pivot_entry, slot) == 4);
 // Work space of the pivot search: positions of a column's list whose magnitude passes.
 std::vector<std::int32_t> passing;
 // Work space of apply_pivot_to_col, indexed by slot (element 0 for the rows outside the pivot
@@ -47,7 +50,7 @@ void convert_hsl(block_maps& mp, std::int32_t m, std::int32_t n, std::int32_t ne
                  const std::int32_t* row_numbers, const std::int32_t* col_starts,
                  const float* values) {
   rstart.assign(static_cast<std::size_t>(m) + 2, 0);
-  pivot_slot.assign(static_cast<std::size_t>(m) + 1, 0);
+  pivot_by_row.assign(static_cast<std::size_t>(m) + 1, pivot_entry{});
   for (std::int32_t k = 0; k < ne; ++k) ++rstart[static_cast<std::size_t>(row_numbers[k]) + 1];
   for (std::int32_t i = 1; i <= m; ++i) {
     const std::int32_t len = rstart[static_cast<std::size_t>(i) + 1];
@@ -499,10 +502,12 @@ void prefetch_column_lists(const block_maps& mp, std::int32_t j) {
 
 void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
   const std::int32_t nel = colp.vec_len;
-  for (std::int32_t q = 0; q < nel; ++q) {
-    pivot_slot[static_cast<std::size_t>(colp.ivec[q])] = on ? q + 1 : 0;
+  pivot_entry* const by_row = pivot_by_row.data();
+  if (!on) {
+    for (std::int32_t q = 0; q < nel; ++q) by_row[colp.ivec[q]] = pivot_entry{};
+    return;
   }
-  if (!on) return;
+  for (std::int32_t q = 0; q < nel; ++q) by_row[colp.ivec[q]] = pivot_entry{valp.rvec[q], q + 1};
   // Slot 0 stands for the rows outside the pivot column.
   if (pivot_value.size() < static_cast<std::size_t>(nel) + 1) {
     pivot_value.resize(static_cast<std::size_t>(nel) + 1);
@@ -522,11 +527,11 @@ void size_short_col_work(std::int32_t m) {
 void mark_pivot_rows(const ivec_p& colp, bool on) {
   const std::int32_t nel = colp.vec_len;
   const std::int32_t* const rows = colp.ivec;
-  std::int32_t* const slot = pivot_slot.data();
+  pivot_entry* const by_row = pivot_by_row.data();
   if (on) {
-    for (std::int32_t q = 0; q < nel; ++q) slot[rows[q]] = q + 1;
+    for (std::int32_t q = 0; q < nel; ++q) by_row[rows[q]].slot = q + 1;
   } else {
-    for (std::int32_t q = 0; q < nel; ++q) slot[rows[q]] = 0;
+    for (std::int32_t q = 0; q < nel; ++q) by_row[rows[q]].slot = 0;
   }
 }
 
@@ -583,14 +588,14 @@ std::int32_t locate_by_count(std::int32_t itarget, const std::int32_t* list,
 namespace {
 
 std::int32_t update_list_plain(const std::int32_t* rows, float* v, std::int32_t len,
-                               const std::int32_t* slot, const float* pval, float amult) {
+                               const pivot_entry* by_row, float amult) {
   std::int32_t n = 0;
   for (std::int32_t p = 0; p < len; ++p) {
-    const std::int32_t s = slot[rows[p]];
+    const pivot_entry e = by_row[rows[p]];
     const float old = v[p];
-    const float upd = old + pval[s] * amult;
-    v[p] = s != 0 ? upd : old;
-    n += s != 0;
+    const float upd = old + e.value * amult;
+    v[p] = e.slot != 0 ? upd : old;
+    n += e.slot != 0;
   }
   return n;
 }
@@ -598,26 +603,33 @@ std::int32_t update_list_plain(const std::int32_t* rows, float* v, std::int32_t 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) std::int32_t update_list_avx2(const std::int32_t* rows, float* v,
                                                               std::int32_t len,
-                                                              const std::int32_t* slot,
-                                                              const float* pval, float amult) {
-  // Eight entries a turn: their slots and pivot values gathered, the product taken in every
-  // lane with the multiplier cleared where the slot is 0 (so no lane forms 0 times an infinite
-  // multiplier), then multiply and add, the two roundings of the scalar form; a lane with slot
-  // 0 keeps its stored bits.
+                                                              const pivot_entry* by_row, float amult) {
+  // Eight entries a turn: their rows' pivot entries gathered (value and slot in one 64-bit
+  // load each, four to a gather, the rows taken in the order 0 1 4 5 and 2 3 6 7 so that the
+  // values and the slots come out of the two gathers in the entries' order), the product taken
+  // in every lane with the multiplier cleared where the slot is 0 (so no lane forms 0 times an
+  // infinite multiplier), then multiply and add, the two roundings of the scalar form; a lane
+  // with slot 0 keeps its stored bits, and eight of them are not stored at all.
   const __m256 am = _mm256_set1_ps(amult);
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i split = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const long long* const base = reinterpret_cast<const long long*>(by_row);
   std::int32_t n = 0, p = 0;
   for (; p + 8 <= len; p += 8) {
-    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + p));
-    const __m256i s = _mm256_i32gather_epi32(slot, r, 4);
+    const __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + p)), split);
+    const __m256 lo = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(r), 8));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(r, 1), 8));
+    const __m256 pv = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256i s = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
     const __m256 none = _mm256_castsi256_ps(_mm256_cmpeq_epi32(s, zero));
-    const __m256 pv = _mm256_i32gather_ps(pval, s, 4);
+    const int missed = _mm256_movemask_ps(none);
+    if (missed == 0xff) continue;
     const __m256 old = _mm256_loadu_ps(v + p);
     const __m256 upd = _mm256_add_ps(old, _mm256_mul_ps(pv, _mm256_andnot_ps(none, am)));
     _mm256_storeu_ps(v + p, _mm256_blendv_ps(upd, old, none));
-    n += 8 - __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(none)));
+    n += 8 - __builtin_popcount(static_cast<unsigned>(missed));
   }
-  return n + update_list_plain(rows + p, v + p, len - p, slot, pval, amult);
+  return n + update_list_plain(rows + p, v + p, len - p, by_row, amult);
 }
 #endif
 
@@ -715,16 +727,16 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   // One pass over a list through the slots of the pivot column's rows: an entry with slot s > 0
   // gets amult times the pivot value of slot s; the others keep their value. Which slots were met
   // is asked only when the passes met fewer than the pivot column's rows.
-  const std::int32_t* const slot = pivot_slot.data();
+  const pivot_entry* const by_row = pivot_by_row.data();
   std::uint8_t* const hit = pivot_hit.data();
   const update_list_fn update_list = list_update();
   auto update = [&](const std::int32_t* rows, float* v, std::int32_t len) {
-    return update_list(rows, v, len, slot, pivot_value.data(), amult);
+    return update_list(rows, v, len, by_row, amult);
   };
   // The slots met in a list, marked in hit (hit[0] for the rows outside the pivot column): only
   // when some pivot-column row may be missing from column j.
   auto mark = [&](const std::int32_t* rows, std::int32_t len) {
-    for (std::int32_t p = 0; p < len; ++p) hit[slot[rows[p]]] = 1;
+    for (std::int32_t p = 0; p < len; ++p) hit[by_row[rows[p]].slot] = 1;
   };
   std::int32_t nhit = update(jrows_aug, jvals_aug, len_aug);
   if (by_search) {
@@ -772,17 +784,17 @@ void apply_pivot_to_short_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t
   const std::int32_t* const jrows = colj.ivec;
   const std::int32_t* const jrows_aug = jrows + jlen;
   // A row lies at most once in the two lists together.
-  const std::int32_t* const slot = pivot_slot.data();
-  for (std::int32_t p = 0; p < len_aug; ++p) positions[slot[jrows_aug[p]] - 1] = -(p + 1);
+  const pivot_entry* const by_row = pivot_by_row.data();
+  for (std::int32_t p = 0; p < len_aug; ++p) positions[by_row[jrows_aug[p]].slot - 1] = -(p + 1);
   if (colj.ordered && static_cast<std::int64_t>(nel) * 8 < static_cast<std::int64_t>(jlen) + len_aug) {
     // Long ordered column, short pivot column: search the main list for each pivot entry.
     for (std::int32_t q = 0; q < nel; ++q)
       if (positions[q] == 0) positions[q] = find_in_ordered(pivot_rows[q], jrows, 1, jlen);
   } else if (len_aug == 0) {
-    for (std::int32_t p = 0; p < jlen; ++p) positions[slot[jrows[p]] - 1] = p + 1;
+    for (std::int32_t p = 0; p < jlen; ++p) positions[by_row[jrows[p]].slot - 1] = p + 1;
   } else {
     for (std::int32_t p = 0; p < jlen; ++p) {
-      std::int32_t& at = positions[slot[jrows[p]] - 1];
+      std::int32_t& at = positions[by_row[jrows[p]].slot - 1];
       at = at == 0 ? p + 1 : at;
     }
   }

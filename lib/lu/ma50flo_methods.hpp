@@ -143,12 +143,19 @@ void mark_pivot_rows(const ivec_p& colp, bool on);
 // Sizes the work space of apply_pivot_to_short_col for pivot columns of up to m rows.
 void size_short_col_work(std::int32_t m);
 
-// One pass of the column update over a list: each entry v[p] whose row rows[p] has slot
-// s = slot[rows[p]] > 0 becomes v[p] + pval[s] * amult, the others keep their bits. Returns how
-// many entries had a slot. pval[0] must be readable. The vector form (where the processor has
-// it and column_update_in_vectors is on) gives the same values bit for bit.
+// A row's entry in the pivot column being applied: its value there and its slot (1-based
+// position in the pivot column). A row outside the pivot column has slot 0 and value +0.
+struct pivot_entry {
+  float value = 0.0f;
+  std::int32_t slot = 0;
+};
+
+// One pass of the column update over a list: each entry v[p] whose row r = rows[p] has slot
+// by_row[r].slot > 0 becomes v[p] + by_row[r].value * amult, the others keep their bits. Returns
+// how many entries had a slot. The vector form (where the processor has it and
+// column_update_in_vectors is on) gives the same values bit for bit.
 using update_list_fn = std::int32_t (*)(const std::int32_t* rows, float* v, std::int32_t len,
-                                        const std::int32_t* slot, const float* pval, float amult);
+                                        const pivot_entry* by_row, float amult);
 inline bool column_update_in_vectors = true;
 update_list_fn list_update();
 

@@ -832,6 +832,11 @@ TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
     const std::uint32_t kind = gen() % 8;
     pval.push_back(kind == 0 ? 0.0f : kind == 1 ? -0.0f : kind == 2 ? 3e38f : val(gen));
   }
+  std::vector<ma50flo_methods::pivot_entry> by_row(m + 1);
+  for (std::int32_t r = 1; r <= m; ++r) {
+    const std::int32_t s = slot[static_cast<std::size_t>(r)];
+    if (s != 0) by_row[static_cast<std::size_t>(r)] = {pval[static_cast<std::size_t>(s)], s};
+  }
   const float multipliers[] = {0.75f, -1.5f, 0.0f, -0.0f, 1e30f, std::numeric_limits<float>::infinity()};
   const bool saved = ma50flo_methods::column_update_in_vectors;
   for (const bool vectors : {false, true}) {
@@ -855,7 +860,7 @@ TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
           const float product = pval[static_cast<std::size_t>(s)] * amult;
           want[static_cast<std::size_t>(p)] = v[static_cast<std::size_t>(p)] + product;
         }
-        const std::int32_t got = pass(rows.data(), v.data(), len, slot.data(), pval.data(), amult);
+        const std::int32_t got = pass(rows.data(), v.data(), len, by_row.data(), amult);
         SCOPED_TRACE("vectors " + std::to_string(vectors) + " multiplier " + std::to_string(amult) +
                      " length " + std::to_string(len));
         EXPECT_EQ(got, nslot);
