@@ -153,6 +153,85 @@ bool all_finite(const float* first, i32 length, i32 count, i32 ld) {
   return (special >> 31) == 0u;
 }
 
+#if defined(__x86_64__)
+// The same three in vectors, with the same results: the steps' bits of a whole row tile (16 rows
+// of L), copied to its packed form (K by 16) as they are read; those of up to 6 columns of U,
+// eight steps a turn; and whether values are finite, eight a turn.
+__attribute__((target("avx2"))) void mark_and_pack_tile_rows(const float* first, i64 ld, i32 k, std::uint64_t* mask,
+                                                             float* packed) {
+  std::fill(mask, mask + (k + 63) / 64, std::uint64_t{0});
+  for (i32 t = 0; t < k; ++t) {
+    const float* p = first + t * ld;
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed + static_cast<i64>(t) * tile_rows), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed + static_cast<i64>(t) * tile_rows + 8), b);
+    const __m256i any = _mm256_slli_epi32(_mm256_or_si256(a, b), 1);  // -0 is a zero
+    mask[t / 64] |= static_cast<std::uint64_t>(_mm256_testz_si256(any, any) == 0) << (t % 64);
+  }
+}
+
+__attribute__((target("avx2"))) void mark_tile_columns(const float* first, i32 places, i64 ld, i32 k,
+                                                       std::uint64_t* mask) {
+  std::fill(mask, mask + (k + 63) / 64, std::uint64_t{0});
+  const __m256i zero = _mm256_setzero_si256();
+  i32 t = 0;
+  for (; t + 8 <= k; t += 8) {
+    __m256i any = zero;
+    for (i32 q = 0; q < places; ++q)
+      any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + q * ld + t)));
+    any = _mm256_slli_epi32(any, 1);  // -0 is a zero
+    const unsigned set = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(any, zero)))) & 0xffu;
+    mask[t / 64] |= static_cast<std::uint64_t>(set) << (t % 64);  // t % 64 is a multiple of 8
+  }
+  for (; t < k; ++t) {
+    std::uint32_t any = 0;
+    for (i32 q = 0; q < places; ++q) {
+      std::uint32_t x;
+      std::memcpy(&x, first + q * ld + t, sizeof x);
+      any |= x << 1;
+    }
+    mask[t / 64] |= static_cast<std::uint64_t>(any != 0u) << (t % 64);
+  }
+}
+
+__attribute__((target("avx2"))) bool all_finite_wide(const float* first, i32 length, i32 count, i32 ld) {
+  const __m256i exponent = _mm256_set1_epi32(0x7f800000), carry = _mm256_set1_epi32(0x00800000);
+  __m256i wide = _mm256_setzero_si256();
+  std::uint32_t special = 0;  // bit 31 set by a value whose exponent bits are all set
+  for (i32 j = 0; j < count; ++j) {
+    const float* p = first + static_cast<i64>(j) * ld;
+    i32 i = 0;
+    for (; i + 8 <= length; i += 8) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      wide = _mm256_or_si256(wide, _mm256_add_epi32(_mm256_and_si256(x, exponent), carry));
+    }
+    for (; i < length; ++i) {
+      std::uint32_t x;
+      std::memcpy(&x, p + i, sizeof x);
+      special |= (x & 0x7f800000u) + 0x00800000u;
+    }
+  }
+  return (special >> 31) == 0u && _mm256_movemask_ps(_mm256_castsi256_ps(wide)) == 0;
+}
+#endif
+
+// Whether the marks and the check of finite values go in vectors (with the tiles).
+bool marks_in_vectors() {
+#if defined(__x86_64__)
+  return tiles_in_vectors && vz::has_wide_vectors();
+#else
+  return false;
+#endif
+}
+
+bool finite_values(const float* first, i32 length, i32 count, i32 ld) {
+#if defined(__x86_64__)
+  if (marks_in_vectors()) return all_finite_wide(first, length, count, ld);
+#endif
+  return all_finite(first, length, count, ld);
+}
+
 // The packed row tiles of L of one block (16 tiles of K by 16), kept from call to call: the
 // factorisation that calls the update runs on one thread.
 alignas(64) float packed_rows[static_cast<std::size_t>(block_tiles) * tile_rows * max_steps];
@@ -170,7 +249,8 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
   const i32 words = (k + 63) / 64;
   // Where L or U holds a value that is not finite, every step of every tile is worked (the
   // product of a zero with such a value is not zero).
-  const bool every_step = !skip_zero_tiles || !all_finite(l, m, k, ld) || !all_finite(u, k, n, ld);
+  const bool every_step = !skip_zero_tiles || !finite_values(l, m, k, ld) || !finite_values(u, k, n, ld);
+  const bool wide_marks = marks_in_vectors();
   std::uint64_t all_steps[max_words];
   for (i32 w = 0; w < words; ++w)
     all_steps[w] = (w == words - 1 && k % 64 != 0) ? (std::uint64_t{1} << (k % 64)) - 1u : ~std::uint64_t{0};
@@ -187,6 +267,10 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
       const i32 c0 = (q0 + q) * tile_cols;
       if (every_step)
         std::copy(all_steps, all_steps + words, col_marks[q]);
+#if defined(__x86_64__)
+      else if (wide_marks)
+        mark_tile_columns(u + static_cast<i64>(c0) * ld, std::min(tile_cols, n - c0), ld, k, col_marks[q]);
+#endif
       else
         mark_steps(u + static_cast<i64>(c0) * ld, std::min(tile_cols, n - c0), ld, 1, k, col_marks[q]);
       for (i32 w = 0; w < words; ++w) any_col |= col_marks[q][w] != 0u;
@@ -197,6 +281,17 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
       bool any_row = false;
       for (i32 p = 0; p < count; ++p) {
         const i32 r0 = (first + p) * tile_rows, height = std::min(tile_rows, m - r0);
+        float* ap = packed_rows + a_size * p;
+#if defined(__x86_64__)
+        if (wide_marks && !every_step && height == tile_rows) {
+          // The tile's rows of L packed as their steps' bits are found.
+          mark_and_pack_tile_rows(l + r0, ld, k, row_marks[p], ap);
+          bool any = false;
+          for (i32 w = 0; w < words; ++w) any |= row_marks[p][w] != 0u;
+          any_row |= any;
+          continue;
+        }
+#endif
         if (every_step)
           std::copy(all_steps, all_steps + words, row_marks[p]);
         else
@@ -206,7 +301,6 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
         any_row |= any;
         if (!any) continue;
         // The tile's rows of L, packed: K by 16, zeros past row M.
-        float* ap = packed_rows + a_size * p;
         for (i32 t = 0; t < k; ++t) {
           float* at = ap + static_cast<i64>(t) * tile_rows;
           const float* lt = l + r0 + static_cast<i64>(t) * ld;
