@@ -282,24 +282,20 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
       for (i32 p = 0; p < count; ++p) {
         const i32 r0 = (first + p) * tile_rows, height = std::min(tile_rows, m - r0);
         float* ap = packed_rows + a_size * p;
-#if defined(__x86_64__)
-        if (wide_marks && !every_step && height == tile_rows) {
-          // The tile's rows of L packed as their steps' bits are found.
-          mark_and_pack_tile_rows(l + r0, ld, k, row_marks[p], ap);
-          bool any = false;
-          for (i32 w = 0; w < words; ++w) any |= row_marks[p][w] != 0u;
-          any_row |= any;
-          continue;
-        }
-#endif
+        // A whole row tile's rows of L are packed as their steps' bits are found, in vectors.
+        const bool packed = wide_marks && !every_step && height == tile_rows;
         if (every_step)
           std::copy(all_steps, all_steps + words, row_marks[p]);
+#if defined(__x86_64__)
+        else if (packed)
+          mark_and_pack_tile_rows(l + r0, ld, k, row_marks[p], ap);
+#endif
         else
           mark_steps(l + r0, height, 1, ld, k, row_marks[p]);
         bool any = false;
         for (i32 w = 0; w < words; ++w) any |= row_marks[p][w] != 0u;
         any_row |= any;
-        if (!any) continue;
+        if (!any || packed) continue;
         // The tile's rows of L, packed: K by 16, zeros past row M.
         for (i32 t = 0; t < k; ++t) {
           float* at = ap + static_cast<i64>(t) * tile_rows;

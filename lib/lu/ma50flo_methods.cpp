@@ -33,9 +33,7 @@ static_assert(sizeof(pivot_entry) == 8 && offsetof(pivot_entry, value) == 0 && o
 // Work space of the pivot search: positions of a column's list whose magnitude passes.
 std::vector<std::int32_t> passing;
 // Work space of apply_pivot_to_col, indexed by slot (element 0 for the rows outside the pivot
-// column): the pivot column's values (element 0 zero), the slots met in the updated column,
-// and the rows of the fill-in (from element 0).
-std::vector<float> pivot_value;
+// column): the slots met in the updated column, and the rows of the fill-in (from element 0).
 std::vector<std::uint8_t> pivot_hit;
 std::vector<std::int32_t> fill_row_list;
 // Work space of apply_pivot_to_short_col: where each pivot-column entry lies in the updated
@@ -509,13 +507,10 @@ void mark_pivot_column(const ivec_p& colp, const rvec_p& valp, bool on) {
   }
   for (std::int32_t q = 0; q < nel; ++q) by_row[colp.ivec[q]] = pivot_entry{valp.rvec[q], q + 1};
   // Slot 0 stands for the rows outside the pivot column.
-  if (pivot_value.size() < static_cast<std::size_t>(nel) + 1) {
-    pivot_value.resize(static_cast<std::size_t>(nel) + 1);
+  if (pivot_hit.size() < static_cast<std::size_t>(nel) + 1) {
     pivot_hit.resize(static_cast<std::size_t>(nel) + 1);
     fill_row_list.resize(static_cast<std::size_t>(nel) + 1);
   }
-  pivot_value[0] = 0.0f;
-  std::copy(valp.rvec, valp.rvec + nel, pivot_value.begin() + 1);
 }
 
 void size_short_col_work(std::int32_t m) {
@@ -688,7 +683,7 @@ void apply_pivot_to_col(std::int32_t ipiv, std::int32_t jpiv, std::int32_t j, bl
   const std::int32_t len_aug = aug_before ? colj.vec_len_aug : 0;
   // Local copies: the stores below into integer arrays could otherwise alias these fields.
   const std::int32_t* const pivot_rows = colp.ivec;
-  const float* const pvals = pivot_value.data() + 1;
+  const float* const pvals = mp.vals[static_cast<std::size_t>(jpiv)].rvec;
   const std::int32_t jlen = colj.vec_len;
   const std::int32_t* const jrows = colj.ivec;
   const std::int32_t* const jrows_aug = jrows + jlen;
