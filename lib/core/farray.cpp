@@ -15,6 +15,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/resource.h>
 #endif
 
 namespace vz::array_storage {
@@ -414,6 +415,144 @@ bool forget_small_block(void* p) noexcept {
   return small_mapped.forget([p](void* q) { return q == p; }, found);
 }
 
+// Blocks of this size and more given back outside a reuse_scope are held, mapped, for a later
+// take of the same length (up to held_room of them): a step that gives its large arrays back and
+// takes them again, as the sparse LU's store is from one solve to the next, then finds their
+// pages in, where pages mapped afresh would each come with a fault and a clearing. Held blocks
+// never raise the bytes of the blocks of mapping size in use, held and kept above the most that
+// were in use at once before (in_use_high): a take that no held block serves first gives held
+// blocks back, the smallest first, until its block fits under that mark; they all go back before
+// a mapping refused is tried again. None are held under a limit on the address space or the data
+// segment, where a held block could make an allocation fail that would succeed without it.
+constexpr std::size_t held_min = std::size_t{16} << 20;
+constexpr std::size_t held_room = 4;
+
+// Under heap_taken_lock.
+struct held_blocks {
+  std::array<block, held_room> at{};
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+};
+held_blocks held;
+// Bytes of the blocks of mapping size taken and not given back, and the most there were at once.
+std::size_t in_use = 0;
+std::size_t in_use_high = 0;
+
+void note_taken(std::size_t bytes) noexcept {
+  if (bytes < map_min) return;
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  in_use += bytes;
+  in_use_high = std::max(in_use_high, in_use);
+}
+
+void note_given(std::size_t bytes) noexcept {
+  if (bytes < map_min) return;
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  in_use -= std::min(in_use, bytes);
+}
+
+#if defined(__linux__)
+bool unlimited() {
+  rlimit as{}, data{};
+  return getrlimit(RLIMIT_AS, &as) == 0 && getrlimit(RLIMIT_DATA, &data) == 0 && as.rlim_cur == RLIM_INFINITY &&
+         data.rlim_cur == RLIM_INFINITY;
+}
+
+// Removes held block k (under the lock) and returns it.
+block unhold(std::size_t k) noexcept {
+  const block b = held.at[k];
+  held.at[k] = held.at[--held.count];
+  held.bytes -= b.bytes;
+  return b;
+}
+
+// Holds b when it may be held; false when it goes back to the system.
+bool hold_block(block b) noexcept {
+  if (b.bytes < held_min || kept.depth > 0 || !unlimited()) return false;
+  const std::lock_guard<std::mutex> hold(heap_taken_lock());
+  if (held.count == held_room || in_use + held.bytes + b.bytes > in_use_high) return false;
+  held.at[held.count++] = b;
+  held.bytes += b.bytes;
+  return true;
+}
+
+// Gives held blocks back, the smallest first, until a block of `len` bytes more fits under
+// in_use_high (all of them with `all`).
+void fit_held(std::size_t len, bool all = false) noexcept {
+  std::array<block, held_room> out{};
+  std::size_t n = 0;
+  {
+    const std::lock_guard<std::mutex> hold(heap_taken_lock());
+    while (held.count > 0 && (all || in_use + held.bytes + kept.bytes + len > in_use_high)) {
+      std::size_t k = 0;
+      for (std::size_t i = 1; i < held.count; ++i)
+        if (held.at[i].bytes < held.at[k].bytes) k = i;
+      out[n++] = unhold(k);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) munmap(out[i].p, out[i].bytes);
+}
+
+// The pages of [p, p + bytes) (whole small pages) that the system holds, one byte a page, bit 0
+// set for those it holds; empty when it cannot tell.
+std::vector<unsigned char> pages_held(void* p, std::size_t bytes) {
+  std::vector<unsigned char> in;
+  try {
+    in.resize(bytes / small_page);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  if (mincore(p, bytes, in.data()) != 0) return {};
+  return in;
+}
+
+// Makes a held block all zero: the pages the system holds are cleared in place, and those it
+// does not (never touched, or swapped out) are dropped, so that they come back as zero pages
+// when first touched, as a block mapped afresh would.
+void clear_held(block b) noexcept {
+  const std::vector<unsigned char> in = pages_held(b.p, b.bytes);
+  auto* const base = static_cast<char*>(b.p);
+  if (in.empty()) {
+    if (madvise(base, b.bytes, MADV_DONTNEED) != 0) std::memset(base, 0, b.bytes);
+    return;
+  }
+  std::size_t k = 0;
+  while (k < in.size()) {
+    const bool here = (in[k] & 1u) != 0;
+    std::size_t e = k + 1;
+    while (e < in.size() && ((in[e] & 1u) != 0) == here) ++e;
+    char* const at = base + k * small_page;
+    const std::size_t len = (e - k) * small_page;
+    if (here || madvise(at, len, MADV_DONTNEED) != 0) std::memset(at, 0, len);
+    k = e;
+  }
+}
+
+// A held block of `len` bytes, the one with most of its pages in where several are; an empty one
+// when none is held. Zero when `zeroed`; its pages brought in with `filled`.
+block take_held(std::size_t len, bool zeroed, bool filled) {
+  block b{};
+  {
+    const std::lock_guard<std::mutex> hold(heap_taken_lock());
+    std::size_t best = held.count, most = 0;
+    for (std::size_t i = 0; i < held.count; ++i) {
+      if (held.at[i].bytes != len) continue;
+      const std::vector<unsigned char> in = pages_held(held.at[i].p, len);
+      const auto n = static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1u) != 0; }));
+      if (best == held.count || n > most) {
+        best = i;
+        most = n;
+      }
+    }
+    if (best == held.count) return {};
+    b = unhold(best);
+  }
+  if (zeroed) clear_held(b);
+  if (filled) (void)madvise(b.p, b.bytes, MADV_POPULATE_WRITE);
+  return b;
+}
+#endif
+
 #if defined(__linux__)
 // The heads of blocks of aligned_min up to large_min mapped outside a reuse_scope (see
 // aligned_min): [lo, hi), lo on a large-page boundary, hi the start of the block that owns it.
@@ -534,7 +673,11 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
     }
     return {};
   };
+  if (bytes >= held_min) {
+    if (const block b = take_held(capacity_for(bytes), zeroed, filled); b.p != nullptr) return b;
+  }
   const bool aligned = bytes >= aligned_min && bytes < large_min;
+  if (bytes >= map_min) fit_held(capacity_for(bytes));
   if (bytes >= map_min && bytes < heap_max && (aligned ? kept.depth > 0 : true) && from_heap(capacity_for(bytes))) {
     // A block written whole at once under a scope is mapped instead when the heap would give it
     // pages the system has taken back (see pages_in).
@@ -588,7 +731,9 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
       m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     }
     if (m == MAP_FAILED) {
-      // The heap may hold free storage of such blocks given back: its top goes back first.
+      // The heap may hold free storage of such blocks given back: its top goes back first, and
+      // the held blocks with it.
+      fit_held(0, true);
       return_free_heap();
       m = mmap(nullptr, ask, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     }
@@ -642,6 +787,9 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
   }
 #endif
   void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+#if defined(__linux__)
+  if (p == nullptr) fit_held(0, true);
+#endif
   if (p == nullptr && !kept.blocks.empty()) {
     give_back_kept();
     p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
@@ -652,12 +800,21 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
 
 }  // namespace
 
-block take(std::size_t bytes, bool zeroed) { return take_block(bytes, zeroed, false); }
+block take(std::size_t bytes, bool zeroed) {
+  const block b = take_block(bytes, zeroed, false);
+  note_taken(b.bytes);
+  return b;
+}
 
-block take_filled(std::size_t bytes) { return take_block(bytes, false, true); }
+block take_filled(std::size_t bytes) {
+  const block b = take_block(bytes, false, true);
+  note_taken(b.bytes);
+  return b;
+}
 
 void give(block b) noexcept {
   if (b.p == nullptr) return;
+  note_given(b.bytes);
 #if defined(__linux__)
   // A block below map_min mapped under a scope goes where the mapped ones go.
   const bool small = b.bytes >= scope_map_min && b.bytes < map_min && forget_small_block(b.p);
@@ -669,6 +826,7 @@ void give(block b) noexcept {
   if (b.bytes >= map_min || small) {
     if (b.bytes >= aligned_min && b.bytes < large_min) b = with_head(b);
     if (kept.depth > 0 && add_kept({b.p, b.bytes, false})) return;
+    if (hold_block(b)) return;
     munmap(b.p, b.bytes);
     return;
   }

@@ -481,6 +481,109 @@ TEST(ReuseScope, ATakeNoKeptBlockHoldsAndTheScopesEndGiveEveryKeptBlockBack) {
 #endif
 }
 
+#if defined(__linux__)
+// Whether every byte of [p, p + bytes) that mark_pages writes holds its mark.
+bool marked(const void* p, std::size_t bytes) {
+  const auto* c = static_cast<const unsigned char*>(p);
+  for (std::size_t at = 0; at < bytes; at += 4096)
+    if (std::count(c + at, c + at + 64, mark) != 64) return false;
+  return true;
+}
+#endif
+
+TEST(HeldBlocks, ALargeBlockGivenBackOutsideAScopeServesTheNextTakeOfItsLengthWithItsPagesIn) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20, page = 4096;
+  const st::block a = st::take(32 * mb, false);
+  ASSERT_GE(a.bytes, 32 * mb);
+  mark_pages(a);
+  st::give(a);
+  // Its pages are in and hold what they held: the same storage, not a new mapping.
+  const st::block again = st::take(32 * mb, false);
+  ASSERT_EQ(again.p, a.p);
+  EXPECT_EQ(again.bytes, a.bytes);
+  EXPECT_TRUE(marked(again.p, again.bytes));
+  EXPECT_EQ(resident_pages(again.p, again.bytes), again.bytes / page);
+  // Asked for zero, it comes zero; pages its last taker never touched stay out.
+  std::memset(again.p, 1, again.bytes);
+  st::give(again);
+  const st::block part = st::take(32 * mb, false);
+  ASSERT_EQ(part.p, a.p);
+  st::give(part);
+  const st::block b = st::take(48 * mb, false);
+  std::memset(b.p, 1, 8 * mb);
+  st::give(b);
+  const st::block zero = st::take(48 * mb, true);
+  ASSERT_EQ(zero.p, b.p);
+  EXPECT_EQ(resident_pages(zero.p, zero.bytes), 8 * mb / page);
+  EXPECT_TRUE(all_zero(zero.p, zero.bytes));
+  st::give(zero);
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+TEST(HeldBlocks, ATakeNoHeldBlockServesGivesBackWhatWouldPassTheMostEverInUse) {
+#if defined(__linux__)
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  // The most in use at once: 64 MB. Held beside a new block of 32 MB, the 64 MB block would pass
+  // it, so the take gives it back.
+  const st::block big = st::take(64 * mb, false);
+  mark_pages(big);
+  st::give(big);
+  const st::block a = st::take(32 * mb, false);
+  EXPECT_TRUE(none_mapped(big.p, big.bytes));
+  mark_pages(a);
+  st::give(a);
+  // 32 MB held beside 24 MB in use fits under it: the block stays held and serves the next take.
+  const st::block b = st::take(24 * mb, false);
+  mark_pages(b);
+  const st::block again = st::take(32 * mb, false);
+  EXPECT_EQ(again.p, a.p);
+  EXPECT_TRUE(marked(again.p, again.bytes));
+  st::give(again);
+  st::give(b);
+  // Both held (56 MB); a take of 40 MB gives back the smallest first, then the other as well.
+  const st::block c = st::take(40 * mb, false);
+  EXPECT_TRUE(none_mapped(b.p, b.bytes));
+  EXPECT_TRUE(none_mapped(a.p, a.bytes));
+  st::give(c);
+  // Blocks below 16 MB go back to the system as ever.
+  const st::block small = st::take(8 * mb, false);
+  mark_pages(small);
+  st::give(small);
+  EXPECT_TRUE(none_mapped(small.p, small.bytes));
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
+#if defined(__linux__)
+// Under a limit on the address space, a large block given back goes back to the system.
+[[noreturn]] void give_back_under_a_limit() {
+  namespace st = vz::array_storage;
+  const std::size_t mb = std::size_t{1} << 20;
+  rlimit as{};
+  getrlimit(RLIMIT_AS, &as);
+  as.rlim_cur = rlim_t{1} << 40;
+  if (setrlimit(RLIMIT_AS, &as) != 0) std::_Exit(2);
+  const st::block a = st::take(32 * mb, false);
+  mark_pages(a);
+  st::give(a);
+  std::_Exit(none_mapped(a.p, a.bytes) ? 0 : 1);
+}
+#endif
+
+TEST(HeldBlocks, NoneIsHeldUnderALimitOnTheAddressSpace) {
+#if defined(__linux__)
+  EXPECT_EXIT(give_back_under_a_limit(), ::testing::ExitedWithCode(0), "");
+#else
+  GTEST_SKIP() << "blocks are mapped from the system only on Linux";
+#endif
+}
+
 TEST(ReuseScope, ATakeNoKeptBlockHoldsGivesBackTheSmallestThatMakeItsRoomAndKeepsTheRest) {
 #if defined(__linux__)
   namespace st = vz::array_storage;
