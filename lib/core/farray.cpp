@@ -421,8 +421,8 @@ bool forget_small_block(void* p) noexcept {
 // pages in, where pages mapped afresh would each come with a fault and a clearing. Held blocks
 // never raise the bytes of the blocks of mapping size in use, held and kept above the most that
 // were in use at once before (in_use_high): a take that no held block serves first gives held
-// blocks back, the smallest first, until its block fits under that mark; they all go back before
-// a mapping refused is tried again. None are held under a limit on the address space or the data
+// blocks back, those with the fewest pages in first (the smallest of equal ones), until its block
+// fits under that mark; they all go back before a mapping refused is tried again. None are held under a limit on the address space or the data
 // segment, where a held block could make an allocation fail that would succeed without it.
 constexpr std::size_t held_min = std::size_t{16} << 20;
 constexpr std::size_t held_room = 4;
@@ -476,23 +476,6 @@ bool hold_block(block b) noexcept {
   return true;
 }
 
-// Gives held blocks back, the smallest first, until a block of `len` bytes more fits under
-// in_use_high (all of them with `all`).
-void fit_held(std::size_t len, bool all = false) noexcept {
-  std::array<block, held_room> out{};
-  std::size_t n = 0;
-  {
-    const std::lock_guard<std::mutex> hold(heap_taken_lock());
-    while (held.count > 0 && (all || in_use + held.bytes + kept.bytes + len > in_use_high)) {
-      std::size_t k = 0;
-      for (std::size_t i = 1; i < held.count; ++i)
-        if (held.at[i].bytes < held.at[k].bytes) k = i;
-      out[n++] = unhold(k);
-    }
-  }
-  for (std::size_t i = 0; i < n; ++i) munmap(out[i].p, out[i].bytes);
-}
-
 // The pages of [p, p + bytes) (whole small pages) that the system holds, one byte a page, bit 0
 // set for those it holds; empty when it cannot tell.
 std::vector<unsigned char> pages_held(void* p, std::size_t bytes) {
@@ -504,6 +487,33 @@ std::vector<unsigned char> pages_held(void* p, std::size_t bytes) {
   }
   if (mincore(p, bytes, in.data()) != 0) return {};
   return in;
+}
+
+// How many of the pages of a held block the system holds.
+std::size_t pages_in_of(block b) {
+  const std::vector<unsigned char> in = pages_held(b.p, b.bytes);
+  return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1u) != 0; }));
+}
+
+// Gives held blocks back, those with the fewest pages in first (the smallest of equal ones),
+// until a block of `len` bytes more fits under in_use_high (all of them with `all`).
+void fit_held(std::size_t len, bool all = false) noexcept {
+  std::array<block, held_room> out{};
+  std::size_t n = 0;
+  {
+    const std::lock_guard<std::mutex> hold(heap_taken_lock());
+    if (held.count == 0 || (!all && in_use + held.bytes + kept.bytes + len <= in_use_high)) return;
+    std::array<std::size_t, held_room> in{};
+    for (std::size_t i = 0; i < held.count; ++i) in[i] = pages_in_of(held.at[i]);
+    while (held.count > 0 && (all || in_use + held.bytes + kept.bytes + len > in_use_high)) {
+      std::size_t k = 0;
+      for (std::size_t i = 1; i < held.count; ++i)
+        if (in[i] < in[k] || (in[i] == in[k] && held.at[i].bytes < held.at[k].bytes)) k = i;
+      out[n++] = unhold(k);
+      in[k] = in[held.count];  // unhold moved the last block into k
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) munmap(out[i].p, out[i].bytes);
 }
 
 // Makes a held block all zero: the pages the system holds are cleared in place, and those it
@@ -537,8 +547,7 @@ block take_held(std::size_t len, bool zeroed, bool filled) {
     std::size_t best = held.count, most = 0;
     for (std::size_t i = 0; i < held.count; ++i) {
       if (held.at[i].bytes != len) continue;
-      const std::vector<unsigned char> in = pages_held(held.at[i].p, len);
-      const auto n = static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1u) != 0; }));
+      const std::size_t n = pages_in_of(held.at[i]);
       if (best == held.count || n > most) {
         best = i;
         most = n;

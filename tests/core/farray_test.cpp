@@ -545,11 +545,27 @@ TEST(HeldBlocks, ATakeNoHeldBlockServesGivesBackWhatWouldPassTheMostEverInUse) {
   EXPECT_TRUE(marked(again.p, again.bytes));
   st::give(again);
   st::give(b);
-  // Both held (56 MB); a take of 40 MB gives back the smallest first, then the other as well.
+  // Both held (56 MB); a take of 40 MB gives them both back.
   const st::block c = st::take(40 * mb, false);
   EXPECT_TRUE(none_mapped(b.p, b.bytes));
   EXPECT_TRUE(none_mapped(a.p, a.bytes));
+  // Held: c, with one page in, and d, of half its size, with all of them in (60 MB). A take of
+  // 8 MB would pass the mark: of the two, the block with the fewer pages in goes back.
+  // (The checks above may have read pages of c where a and b lay: those go out first.)
+  ASSERT_EQ(madvise(c.p, c.bytes, MADV_DONTNEED), 0);
+  const st::block one_page{c.p, 4096};
+  mark_pages(one_page);
   st::give(c);
+  const st::block d = st::take(20 * mb, false);
+  mark_pages(d);
+  st::give(d);
+  const st::block e = st::take(8 * mb, false);
+  EXPECT_TRUE(none_mapped(c.p, 4096));
+  const st::block d_again = st::take(20 * mb, false);
+  EXPECT_EQ(d_again.p, d.p);
+  EXPECT_TRUE(marked(d_again.p, d_again.bytes));
+  st::give(d_again);
+  st::give(e);
   // Blocks below 16 MB go back to the system as ever.
   const st::block small = st::take(8 * mb, false);
   mark_pages(small);
