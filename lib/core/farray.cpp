@@ -538,19 +538,21 @@ void clear_held(block b) noexcept {
   }
 }
 
-// A held block of `len` bytes, the one with most of its pages in where several are; an empty one
-// when none is held. Zero when `zeroed`; its pages brought in with `filled`.
+// A held block of `len` bytes, or an empty one when none is held. Zero when `zeroed`: where
+// several are held, the one with the fewest pages in, whose clearing writes the least and which
+// leaves the others' pages for a taker that writes its block through; otherwise the one with the
+// most. Its pages brought in with `filled`.
 block take_held(std::size_t len, bool zeroed, bool filled) {
   block b{};
   {
     const std::lock_guard<std::mutex> hold(heap_taken_lock());
-    std::size_t best = held.count, most = 0;
+    std::size_t best = held.count, pick = 0;
     for (std::size_t i = 0; i < held.count; ++i) {
       if (held.at[i].bytes != len) continue;
       const std::size_t n = pages_in_of(held.at[i]);
-      if (best == held.count || n > most) {
+      if (best == held.count || (zeroed ? n < pick : n > pick)) {
         best = i;
-        most = n;
+        pick = n;
       }
     }
     if (best == held.count) return {};

@@ -197,10 +197,11 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   if (docol) eqcol.deallocate();
   set_lengths();
 
-  // Allocates every array to be enlarged at (at least) n; on a failure frees what it took.
+  // Allocates every array to be enlarged at (at least) n, the new coefficients set to
+  // new_entry_value; on a failure frees what it took.
   const auto allocate_all = [&](std::int64_t n) {
     const auto len = [n](std::int32_t old) { return std::max<std::int64_t>(n, old); };
-    if (docoef && !vz::mem::obtain(eqcoef, len(oldcoef))) return false;
+    if (docoef && !vz::mem::obtain(eqcoef, len(oldcoef), new_entry_value)) return false;
     if (dorow && !vz::mem::obtain(eqrow, len(oldrow))) {
       if (docoef) eqcoef.deallocate();
       return false;
@@ -306,7 +307,6 @@ void kvsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     ++k;
   }
 
-  if (enlarged && docoef) eqcoef.fill(new_entry_value);
   set_lengths();
   vzrew(wk.unit, errmes);
   const std::array<const char*, 3> problems{"E-NHERE1,CoefDimOrig problem", "E-NHERE2,RowDimOrig problem",

@@ -519,6 +519,22 @@ TEST(HeldBlocks, ALargeBlockGivenBackOutsideAScopeServesTheNextTakeOfItsLengthWi
   EXPECT_EQ(resident_pages(zero.p, zero.bytes), 8 * mb / page);
   EXPECT_TRUE(all_zero(zero.p, zero.bytes));
   st::give(zero);
+  // Two held of one length, one with all its pages in, one with a single page written: a take
+  // asked for zero gets the latter, whose clearing writes least, and a take to write the other.
+  const st::block full = st::take(24 * mb, false);
+  const st::block sparse = st::take(24 * mb, false);
+  mark_pages(full);
+  mark_pages(st::block{sparse.p, 4096});
+  st::give(full);
+  st::give(sparse);
+  const st::block cleared = st::take(24 * mb, true);
+  EXPECT_EQ(cleared.p, sparse.p);
+  EXPECT_TRUE(all_zero(cleared.p, 4096));
+  const st::block written = st::take(24 * mb, false);
+  EXPECT_EQ(written.p, full.p);
+  EXPECT_TRUE(marked(written.p, written.bytes));
+  st::give(written);
+  st::give(cleared);
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
 #endif
