@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -418,12 +419,15 @@ bool forget_small_block(void* p) noexcept {
 // Blocks of this size and more given back outside a reuse_scope are held, mapped, for a later
 // take of the same length (up to held_room of them): a step that gives its large arrays back and
 // takes them again, as the sparse LU's store is from one solve to the next, then finds their
-// pages in, where pages mapped afresh would each come with a fault and a clearing. Held blocks
-// never raise the bytes of the blocks of mapping size in use, held and kept above the most that
-// were in use at once before (in_use_high): a take that no held block serves first gives held
-// blocks back, those with the fewest pages in first (the smallest of equal ones), until its block
-// fits under that mark; they all go back before a mapping refused is tried again. None are held under a limit on the address space or the data
-// segment, where a held block could make an allocation fail that would succeed without it.
+// pages in, where pages mapped afresh would each come with a fault and a clearing. A take asked
+// for zero gets a held block with its pages given back to the system, as a block mapped afresh
+// has them. Held blocks never raise the bytes of the blocks of mapping size in use, held and kept
+// above the most that were in use at once before (in_use_high): a take that no held block serves
+// first gives held blocks back, those with the fewest pages in first (the smallest of equal
+// ones), until its block fits under that mark; they all go back before a mapping or an
+// allocation of the C heap refused is tried again. None are held under a limit on the address
+// space or the data segment, or where the system commits no more memory than it has, where a
+// held block could make an allocation fail that would succeed without it.
 constexpr std::size_t held_min = std::size_t{16} << 20;
 constexpr std::size_t held_room = 4;
 
@@ -452,10 +456,23 @@ void note_given(std::size_t bytes) noexcept {
 }
 
 #if defined(__linux__)
+// Whether the system refuses memory beyond what it can commit (overcommit mode 2).
+bool strict_commit() {
+  static const bool strict = [] {
+    std::FILE* f = std::fopen("/proc/sys/vm/overcommit_memory", "r");
+    if (f == nullptr) return false;
+    int mode = 0;
+    const bool read = std::fscanf(f, "%d", &mode) == 1;
+    std::fclose(f);
+    return read && mode == 2;
+  }();
+  return strict;
+}
+
 bool unlimited() {
   rlimit as{}, data{};
   return getrlimit(RLIMIT_AS, &as) == 0 && getrlimit(RLIMIT_DATA, &data) == 0 && as.rlim_cur == RLIM_INFINITY &&
-         data.rlim_cur == RLIM_INFINITY;
+         data.rlim_cur == RLIM_INFINITY && !strict_commit();
 }
 
 // Removes held block k (under the lock) and returns it.
@@ -496,13 +513,14 @@ std::size_t pages_in_of(block b) {
 }
 
 // Gives held blocks back, those with the fewest pages in first (the smallest of equal ones),
-// until a block of `len` bytes more fits under in_use_high (all of them with `all`).
-void fit_held(std::size_t len, bool all = false) noexcept {
+// until a block of `len` bytes more fits under in_use_high (all of them with `all`); returns how
+// many went back.
+std::size_t fit_held(std::size_t len, bool all = false) noexcept {
   std::array<block, held_room> out{};
   std::size_t n = 0;
   {
     const std::lock_guard<std::mutex> hold(heap_taken_lock());
-    if (held.count == 0 || (!all && in_use + held.bytes + kept.bytes + len <= in_use_high)) return;
+    if (held.count == 0 || (!all && in_use + held.bytes + kept.bytes + len <= in_use_high)) return 0;
     std::array<std::size_t, held_room> in{};
     for (std::size_t i = 0; i < held.count; ++i) in[i] = pages_in_of(held.at[i]);
     while (held.count > 0 && (all || in_use + held.bytes + kept.bytes + len > in_use_high)) {
@@ -514,34 +532,20 @@ void fit_held(std::size_t len, bool all = false) noexcept {
     }
   }
   for (std::size_t i = 0; i < n; ++i) munmap(out[i].p, out[i].bytes);
+  return n;
 }
 
-// Makes a held block all zero: the pages the system holds are cleared in place, and those it
-// does not (never touched, or swapped out) are dropped, so that they come back as zero pages
-// when first touched, as a block mapped afresh would.
+// Makes a held block all zero: its pages go back to the system and come back as zero pages at
+// their first touch, as those of a block mapped afresh do (where they are only read, they then
+// take no memory, where clearing them in place would).
 void clear_held(block b) noexcept {
-  const std::vector<unsigned char> in = pages_held(b.p, b.bytes);
-  auto* const base = static_cast<char*>(b.p);
-  if (in.empty()) {
-    if (madvise(base, b.bytes, MADV_DONTNEED) != 0) std::memset(base, 0, b.bytes);
-    return;
-  }
-  std::size_t k = 0;
-  while (k < in.size()) {
-    const bool here = (in[k] & 1u) != 0;
-    std::size_t e = k + 1;
-    while (e < in.size() && ((in[e] & 1u) != 0) == here) ++e;
-    char* const at = base + k * small_page;
-    const std::size_t len = (e - k) * small_page;
-    if (here || madvise(at, len, MADV_DONTNEED) != 0) std::memset(at, 0, len);
-    k = e;
-  }
+  if (madvise(b.p, b.bytes, MADV_DONTNEED) != 0) std::memset(b.p, 0, b.bytes);
 }
 
 // A held block of `len` bytes, or an empty one when none is held. Zero when `zeroed`: where
-// several are held, the one with the fewest pages in, whose clearing writes the least and which
-// leaves the others' pages for a taker that writes its block through; otherwise the one with the
-// most. Its pages brought in with `filled`.
+// several are held, the one with the fewest pages in, which leaves the others' pages for a taker
+// that writes its block through; otherwise the one with the most. Its pages brought in with
+// `filled`.
 block take_held(std::size_t len, bool zeroed, bool filled) {
   block b{};
   {
@@ -799,9 +803,11 @@ block take_block(std::size_t bytes, bool zeroed, bool filled) {
 #endif
   void* p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
 #if defined(__linux__)
-  if (p == nullptr) fit_held(0, true);
+  const bool any_held = p == nullptr && fit_held(0, true) > 0;
+#else
+  const bool any_held = false;
 #endif
-  if (p == nullptr && !kept.blocks.empty()) {
+  if (p == nullptr && (any_held || !kept.blocks.empty())) {
     give_back_kept();
     p = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
   }

@@ -505,22 +505,18 @@ TEST(HeldBlocks, ALargeBlockGivenBackOutsideAScopeServesTheNextTakeOfItsLengthWi
   EXPECT_EQ(again.bytes, a.bytes);
   EXPECT_TRUE(marked(again.p, again.bytes));
   EXPECT_EQ(resident_pages(again.p, again.bytes), again.bytes / page);
-  // Asked for zero, it comes zero; pages its last taker never touched stay out.
-  std::memset(again.p, 1, again.bytes);
   st::give(again);
-  const st::block part = st::take(32 * mb, false);
-  ASSERT_EQ(part.p, a.p);
-  st::give(part);
+  // Asked for zero, it comes zero, its pages out as those of a block mapped afresh are.
   const st::block b = st::take(48 * mb, false);
   std::memset(b.p, 1, 8 * mb);
   st::give(b);
   const st::block zero = st::take(48 * mb, true);
   ASSERT_EQ(zero.p, b.p);
-  EXPECT_EQ(resident_pages(zero.p, zero.bytes), 8 * mb / page);
+  EXPECT_EQ(resident_pages(zero.p, zero.bytes), 0U);
   EXPECT_TRUE(all_zero(zero.p, zero.bytes));
   st::give(zero);
   // Two held of one length, one with all its pages in, one with a single page written: a take
-  // asked for zero gets the latter, whose clearing writes least, and a take to write the other.
+  // asked for zero gets the latter, a take to write the other, its pages in.
   const st::block full = st::take(24 * mb, false);
   const st::block sparse = st::take(24 * mb, false);
   mark_pages(full);
