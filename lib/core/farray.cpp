@@ -493,23 +493,19 @@ bool hold_block(block b) noexcept {
   return true;
 }
 
-// The pages of [p, p + bytes) (whole small pages) that the system holds, one byte a page, bit 0
-// set for those it holds; empty when it cannot tell.
-std::vector<unsigned char> pages_held(void* p, std::size_t bytes) {
-  std::vector<unsigned char> in;
-  try {
-    in.resize(bytes / small_page);
-  } catch (const std::bad_alloc&) {
-    return {};
+// How many of the small pages of a held block the system holds (those it tells of: a block of
+// a few GB is asked about a stretch at a time, without storage of its own).
+std::size_t pages_in_of(block b) noexcept {
+  std::array<unsigned char, 4096> in;
+  auto* const base = static_cast<char*>(b.p);
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < b.bytes; at += in.size() * small_page) {
+    const std::size_t len = std::min(b.bytes - at, in.size() * small_page);
+    if (mincore(base + at, len, in.data()) != 0) break;
+    const std::size_t pages = (len + small_page - 1) / small_page;
+    for (std::size_t k = 0; k < pages; ++k) n += in[k] & 1u;
   }
-  if (mincore(p, bytes, in.data()) != 0) return {};
-  return in;
-}
-
-// How many of the pages of a held block the system holds.
-std::size_t pages_in_of(block b) {
-  const std::vector<unsigned char> in = pages_held(b.p, b.bytes);
-  return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1u) != 0; }));
+  return n;
 }
 
 // Gives held blocks back, those with the fewest pages in first (the smallest of equal ones),
