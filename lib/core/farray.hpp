@@ -124,7 +124,10 @@ struct block {
 // A block of at least `bytes` bytes (none for 0), all zero when `zeroed`; std::bad_alloc when it
 // cannot be had.
 block take(std::size_t bytes, bool zeroed);
-// Gives a block back (nothing for an empty one).
+// Gives a block back (nothing for an empty one). A block of 16 MB or more given back outside a
+// reuse_scope may be held, mapped, for the next take of its length, which then finds its pages
+// in (those of a take asked for zero go back to the system first); held blocks go back before
+// a take would raise the mapped blocks in use and held above the most ever in use at once.
 void give(block b) noexcept;
 // True when a block of `bytes` is mapped from the system (and so starts as zero pages).
 bool mapped(std::size_t bytes);
