@@ -493,19 +493,26 @@ bool hold_block(block b) noexcept {
   return true;
 }
 
-// How many of the small pages of a held block the system holds (those it tells of: a block of
-// a few GB is asked about a stretch at a time, without storage of its own).
-std::size_t pages_in_of(block b) noexcept {
+// How many of the small pages of [lo, lo + bytes) (lo on a page boundary) the system holds,
+// asked about a stretch at a time, without storage of its own (a block of a few GB among them);
+// SIZE_MAX when it cannot tell.
+std::size_t pages_in_count(void* lo, std::size_t bytes) noexcept {
   std::array<unsigned char, 4096> in;
-  auto* const base = static_cast<char*>(b.p);
+  auto* const base = static_cast<char*>(lo);
   std::size_t n = 0;
-  for (std::size_t at = 0; at < b.bytes; at += in.size() * small_page) {
-    const std::size_t len = std::min(b.bytes - at, in.size() * small_page);
-    if (mincore(base + at, len, in.data()) != 0) break;
+  for (std::size_t at = 0; at < bytes; at += in.size() * small_page) {
+    const std::size_t len = std::min(bytes - at, in.size() * small_page);
+    if (mincore(base + at, len, in.data()) != 0) return std::numeric_limits<std::size_t>::max();
     const std::size_t pages = (len + small_page - 1) / small_page;
     for (std::size_t k = 0; k < pages; ++k) n += in[k] & 1u;
   }
   return n;
+}
+
+// How many of the pages of a held block the system holds (none where it cannot tell).
+std::size_t pages_in_of(block b) noexcept {
+  const std::size_t n = pages_in_count(b.p, b.bytes);
+  return n == std::numeric_limits<std::size_t>::max() ? 0 : n;
 }
 
 // Gives held blocks back, those with the fewest pages in first (the smallest of equal ones),
@@ -636,12 +643,8 @@ bool pages_in(void* p, std::size_t len) {
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
   const std::uintptr_t lo = round_up(at, small_page), hi = (at + len) / small_page * small_page;
   if (hi <= lo) return true;
-  std::array<unsigned char, heap_max / small_page> in{};
-  const std::size_t pages = (hi - lo) / small_page;
-  if (pages > in.size() || mincore(reinterpret_cast<void*>(lo), hi - lo, in.data()) != 0) return true;
-  std::size_t out = 0;
-  for (std::size_t k = 0; k < pages; ++k) out += (in[k] & 1u) == 0 ? 1 : 0;
-  return out <= pages_out_at_most;
+  const std::size_t in = pages_in_count(reinterpret_cast<void*>(lo), hi - lo);
+  return in == std::numeric_limits<std::size_t>::max() || (hi - lo) / small_page - in <= pages_out_at_most;
 }
 
 // Under a reuse_scope, a block of scope_map_min up to map_min bytes cut from the front of a large
