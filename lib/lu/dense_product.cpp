@@ -123,6 +123,84 @@ __attribute__((target("avx2,fma"))) void tile_fused(i32 k, const std::uint64_t* 
   take_sums(sum, c, ld, rows, cols);
 }
 
+// The same sums in the 512-bit vectors, a whole row tile to a vector: one row tile (A0) or two
+// (A0 and A1, the next 16 rows) against one tile of columns, over the steps set in STEPS. For two
+// row tiles these are the steps where either of them and the columns hold a value other than zero:
+// a step where one of the two holds only zeros adds only zeros to its sums, as the steps left out.
+template <bool Two>
+__attribute__((target("avx512f"))) void tile_512(i32 k, const std::uint64_t* steps, const float* a0, const float* a1,
+                                                 const float* const* b, float* c, i32 ld, i32 rows, i32 cols) {
+  __m512 s0a = _mm512_setzero_ps(), s0b = s0a, s1a = s0a, s1b = s0a, s2a = s0a, s2b = s0a, s3a = s0a,
+         s3b = s0a, s4a = s0a, s4b = s0a, s5a = s0a, s5b = s0a;
+  const float *b0 = b[0], *b1 = b[1], *b2 = b[2], *b3 = b[3], *b4 = b[4], *b5 = b[5];
+#define VZ_TILE_COLUMN(j, t)                                 \
+  {                                                          \
+    const __m512 y = _mm512_set1_ps(b##j[t]);                \
+    s##j##a = _mm512_fmadd_ps(xa, y, s##j##a);               \
+    if constexpr (Two) s##j##b = _mm512_fmadd_ps(xb, y, s##j##b); \
+  }
+#define VZ_TILE_STEP(t)                                                           \
+  {                                                                               \
+    const __m512 xa = _mm512_loadu_ps(a0 + (t) * tile_rows);                      \
+    [[maybe_unused]] const __m512 xb = Two ? _mm512_loadu_ps(a1 + (t) * tile_rows) : xa; \
+    VZ_TILE_COLUMN(0, t)                                                          \
+    VZ_TILE_COLUMN(1, t)                                                          \
+    VZ_TILE_COLUMN(2, t)                                                          \
+    VZ_TILE_COLUMN(3, t)                                                          \
+    VZ_TILE_COLUMN(4, t)                                                          \
+    VZ_TILE_COLUMN(5, t)                                                          \
+  }
+  const i32 words = (k + 63) / 64;
+  for (i32 w = 0; w < words; ++w) {
+    std::uint64_t bits = steps[w];
+    if (bits == ~std::uint64_t{0}) {
+      for (i64 t = static_cast<i64>(w) * 64, end = t + 64; t < end; ++t) VZ_TILE_STEP(t)
+      continue;
+    }
+    while (bits != 0u) {
+      const i64 t = static_cast<i64>(w) * 64 + __builtin_ctzll(bits);
+      bits &= bits - 1u;
+      VZ_TILE_STEP(t)
+    }
+  }
+#undef VZ_TILE_STEP
+#undef VZ_TILE_COLUMN
+  constexpr i32 height = Two ? 2 * tile_rows : tile_rows;
+  if (rows == height && cols == tile_cols) {
+    const __m512 zero = _mm512_setzero_ps();
+    // x - s where the sum s is not zero (a NaN sum is not zero), x where it is.
+#define VZ_TILE_STORE(p, s)                                                                       \
+  {                                                                                               \
+    const __m512 x = _mm512_loadu_ps(p);                                                          \
+    _mm512_storeu_ps(p, _mm512_mask_sub_ps(x, _mm512_cmp_ps_mask(s, zero, _CMP_NEQ_UQ), x, s));   \
+  }
+#define VZ_TILE_STORE_COLUMN(j)                              \
+  {                                                          \
+    float* cj = c + static_cast<i64>(j) * ld;                \
+    VZ_TILE_STORE(cj, s##j##a)                               \
+    if constexpr (Two) VZ_TILE_STORE(cj + tile_rows, s##j##b) \
+  }
+    VZ_TILE_STORE_COLUMN(0)
+    VZ_TILE_STORE_COLUMN(1)
+    VZ_TILE_STORE_COLUMN(2)
+    VZ_TILE_STORE_COLUMN(3)
+    VZ_TILE_STORE_COLUMN(4)
+    VZ_TILE_STORE_COLUMN(5)
+#undef VZ_TILE_STORE_COLUMN
+#undef VZ_TILE_STORE
+    return;
+  }
+  alignas(64) float sum[tile_cols][2 * tile_rows];
+  const __m512 all[2 * tile_cols] = {s0a, s0b, s1a, s1b, s2a, s2b, s3a, s3b, s4a, s4b, s5a, s5b};
+  for (i32 j = 0; j < tile_cols; ++j) {
+    _mm512_store_ps(sum[j], all[2 * j]);
+    _mm512_store_ps(sum[j] + tile_rows, all[2 * j + 1]);
+  }
+  for (i32 j = 0; j < cols; ++j)
+    for (i32 i = 0; i < rows; ++i)
+      if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
+}
+
 // The steps' bits of PLACES rows of L (or columns of U), STRIDE apart, each step STEP on: set
 // where one of them holds a value other than zero (-0 is a zero).
 void mark_steps(const float* first, i32 places, i64 stride, i64 step, i32 k, std::uint64_t* mask) {
@@ -255,6 +333,7 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
   for (i32 w = 0; w < words; ++w)
     all_steps[w] = (w == words - 1 && k % 64 != 0) ? (std::uint64_t{1} << (k % 64)) - 1u : ~std::uint64_t{0};
   const auto tile = vz::has_fused_multiply_add() && tiles_in_vectors ? tile_fused : tile_plain;
+  const bool wide_tiles = tiles_in_vectors && tiles_in_512_vectors && vz::has_512_vectors();
   const i32 row_count = (m + tile_rows - 1) / tile_rows, col_count = (n + tile_cols - 1) / tile_cols;
   const i64 a_size = static_cast<i64>(k) * tile_rows;
   // The columns go in chunks of tiles whose steps' bits are found once; each chunk meets every
@@ -305,17 +384,36 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
         }
       }
       if (!any_row) continue;
+      auto meets = [&](i32 p, i32 q) {
+        bool meet = false;
+        for (i32 w = 0; w < words; ++w) meet |= (row_marks[p][w] & col_marks[q][w]) != 0u;
+        return meet;
+      };
       for (i32 q = 0; q < chunk; ++q) {
         const i32 c0 = (q0 + q) * tile_cols, width = std::min(tile_cols, n - c0);
         const float* b[tile_cols];
         for (i32 j = 0; j < tile_cols; ++j) b[j] = j < width ? u + static_cast<i64>(c0 + j) * ld : no_column;
         for (i32 p = 0; p < count; ++p) {
-          bool meet = false;
-          for (i32 w = 0; w < words; ++w) meet |= (row_marks[p][w] & col_marks[q][w]) != 0u;
-          if (!meet) continue;
+          if (!meets(p, q)) continue;
           const i32 r0 = (first + p) * tile_rows;
-          tile(k, row_marks[p], col_marks[q], packed_rows + a_size * p, b, c + r0 + static_cast<i64>(c0) * ld, ld,
-               std::min(tile_rows, m - r0), width);
+          float* cp = c + r0 + static_cast<i64>(c0) * ld;
+          if (!wide_tiles) {
+            tile(k, row_marks[p], col_marks[q], packed_rows + a_size * p, b, cp, ld, std::min(tile_rows, m - r0),
+                 width);
+            continue;
+          }
+          // Two row tiles that both meet the columns go together.
+          std::uint64_t steps[max_words];
+          if (p + 1 < count && meets(p + 1, q)) {
+            for (i32 w = 0; w < words; ++w) steps[w] = (row_marks[p][w] | row_marks[p + 1][w]) & col_marks[q][w];
+            tile_512<true>(k, steps, packed_rows + a_size * p, packed_rows + a_size * (p + 1), b, cp, ld,
+                           std::min(2 * tile_rows, m - r0), width);
+            ++p;
+          } else {
+            for (i32 w = 0; w < words; ++w) steps[w] = row_marks[p][w] & col_marks[q][w];
+            tile_512<false>(k, steps, packed_rows + a_size * p, nullptr, b, cp, ld, std::min(tile_rows, m - r0),
+                            width);
+          }
         }
       }
     }

@@ -19,6 +19,8 @@ namespace vz::dense_product {
 inline bool skip_zero_tiles = true;
 // The vector form where the processor has it (AVX2 with fused multiply-add), else the plain form.
 inline bool tiles_in_vectors = true;
+// With the vector form, the 512-bit vectors where the processor has them (two row tiles at a time).
+inline bool tiles_in_512_vectors = true;
 
 // The largest block whose steps the tiles keep bits for; a larger block (a block size set above
 // it) is multiplied whole by the BLAS library.

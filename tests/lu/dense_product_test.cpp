@@ -16,6 +16,7 @@
 namespace {
 
 using vz::dense_product::skip_zero_tiles;
+using vz::dense_product::tiles_in_512_vectors;
 using vz::dense_product::tiles_in_vectors;
 using vz::dense_product::subtract;
 
@@ -41,7 +42,8 @@ struct problem {
 };
 
 // Random values with zeros as the dense part of a sparse matrix has them: whole zero rows of L
-// and columns of U, zero steps, scattered zeros, some of them negative zeros (also in C).
+// and columns of U, zero steps, steps that are zero in some tiles of rows only, scattered zeros,
+// some of them negative zeros (also in C).
 problem make_problem(int m, int n, int k, unsigned seed) {
   problem p{m, n, k, std::max({m, k, 1}) + 3, {}, {}, {}};
   std::mt19937 gen(seed);
@@ -56,7 +58,8 @@ problem make_problem(int m, int n, int k, unsigned seed) {
   for (int t = 0; t < k; ++t) zero_step[t] = pick(gen) < 3;
   auto value = [&](bool zero) { return zero ? (pick(gen) < 5 ? -0.0f : 0.0f) : (pick(gen) < 2 ? 0.0f : d(gen)); };
   for (int t = 0; t < k; ++t)
-    for (int i = 0; i < m; ++i) p.l[i + t * p.ld] = value(zero_row[i] || zero_step[t]);
+    for (int i = 0; i < m; ++i)
+      p.l[i + t * p.ld] = value(zero_row[i] || zero_step[t] || ((i / 16) % 3 == 2 && t % 2 == 1));
   for (int j = 0; j < n; ++j)
     for (int t = 0; t < k; ++t) p.u[t + j * p.ld] = value(zero_col[j] || (zero_step[t] && pick(gen) < 5));
   for (auto& x : p.c) x = pick(gen) < 2 ? (pick(gen) < 5 ? -0.0f : 0.0f) : d(gen);
@@ -86,31 +89,40 @@ class DenseProduct : public ::testing::TestWithParam<product_case> {
   void TearDown() override {
     skip_zero_tiles = true;
     tiles_in_vectors = true;
+    tiles_in_512_vectors = true;
   }
 };
 
-TEST_P(DenseProduct, EveryEntryFollowsTheRuleInEitherFormWithTheZeroTilesLeftOutOrNot) {
+// The forms: the 512-bit vectors (where the processor has them), the AVX2 ones, the plain one.
+struct product_form {
+  bool vectors, in_512;
+};
+constexpr product_form product_forms[] = {{true, true}, {true, false}, {false, false}};
+
+TEST_P(DenseProduct, EveryEntryFollowsTheRuleInEveryFormWithTheZeroTilesLeftOutOrNot) {
   const auto [m, n, k] = GetParam();
   for (unsigned seed : {1u, 2u, 3u}) {
     problem p = make_problem(m, n, k, seed);
     std::vector<float> want = p.c;
     entry_by_entry(m, n, k, p.l, p.u, want, p.ld);
-    for (bool vectors : {true, false})
+    for (const product_form f : product_forms)
       for (bool skip : {true, false}) {
-        tiles_in_vectors = vectors;
+        tiles_in_vectors = f.vectors;
+        tiles_in_512_vectors = f.in_512;
         skip_zero_tiles = skip;
         std::vector<float> got = p.c;
         subtract(m, n, k, p.l.data(), p.u.data(), got.data(), p.ld);
-        EXPECT_TRUE(same_bits(got, want))
-            << m << "x" << n << "x" << k << " seed " << seed << " vectors " << vectors << " skip " << skip;
+        EXPECT_TRUE(same_bits(got, want)) << m << "x" << n << "x" << k << " seed " << seed << " vectors "
+                                          << f.vectors << " 512 " << f.in_512 << " skip " << skip;
       }
     // And the rule is the product.
     expect_the_product(p, want);
   }
 }
 
-// Tile edges (16 rows, 6 columns), one to four words of steps, K = 1, more than one block of row
-// tiles (256 rows) and more than one chunk of column tiles (1536 columns).
+// Tile edges (16 rows, 6 columns; two row tiles together, the second partial), one to four words
+// of steps, K = 1, more than one block of row tiles (256 rows) and more than one chunk of column
+// tiles (1536 columns).
 INSTANTIATE_TEST_SUITE_P(Shapes, DenseProduct,
                          ::testing::Values(product_case{1, 1, 1}, product_case{15, 5, 1},
                                            product_case{16, 6, 64}, product_case{17, 7, 65},
@@ -148,17 +160,19 @@ TEST(DenseProductValues, AnEntryWhoseSumIsAZeroOfEitherSignKeepsItsValue) {
   // L is zero, that step is left out with the zero tiles (the sum stays -0) and worked without
   // them (-0 + 0 * 1 is +0). Either way a -0 entry keeps its sign, which -0 - -0 would not.
   for (const int k : {1, 2})
-    for (bool vectors : {true, false})
+    for (const product_form f : product_forms)
       for (bool skip : {true, false}) {
-        tiles_in_vectors = vectors;
+        tiles_in_vectors = f.vectors;
+        tiles_in_512_vectors = f.in_512;
         skip_zero_tiles = skip;
         std::vector<float> l = {1e-30f, 0.0f}, u = {-1e-30f, 1.0f}, c = {-0.0f};
-            subtract(1, 1, k, l.data(), u.data(), c.data(), 2);
-        EXPECT_EQ(c[0], 0.0f) << k << vectors << skip;
-        EXPECT_TRUE(std::signbit(c[0])) << k << vectors << skip;
+        subtract(1, 1, k, l.data(), u.data(), c.data(), 2);
+        EXPECT_EQ(c[0], 0.0f) << k << f.vectors << f.in_512 << skip;
+        EXPECT_TRUE(std::signbit(c[0])) << k << f.vectors << f.in_512 << skip;
       }
   skip_zero_tiles = true;
   tiles_in_vectors = true;
+  tiles_in_512_vectors = true;
 }
 
 // Through the blocked kernel: a matrix with the zero structure of a sparse matrix's dense part
