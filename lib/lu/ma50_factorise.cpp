@@ -64,6 +64,8 @@ std::vector<std::uint8_t> finite_work;
 // part wider than eight columns goes sixteen at a time, so that a row is one whole 64-byte line.
 constexpr i32 lanes = 8;
 constexpr i32 wide_lanes = 16;
+// A batch of heavy sparse columns goes in lanes of sixteen.
+constexpr i32 batch_lanes = wide_lanes;
 
 // The lanes' rows in `store`, 64-byte aligned; lane_rows makes rows 0 .. m of `width` lanes, zero.
 float* lane_base(std::vector<float>& store) {
@@ -735,7 +737,7 @@ struct block_lu {
     ahead.finite_late.assign(n1, 0);
     ahead.early_rows.clear();
     ahead.early_vals.clear();
-    lane_rows(ahead.lane_store, M - NP + 1);  // the late rows, and a row that takes the early ones
+    lane_rows(ahead.lane_store, M - NP + 1, batch_lanes);  // the late rows, and a row that takes the early ones
     for (i32 k = 1; k < K; ++k) keep_early(k, true);
   }
 
@@ -1265,7 +1267,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
 // rows after NP: rows that the natural recommended order keeps for the full part, and that are
 // never pivotal unless a recommended pivot fails. Their values count only for the column's own
 // pivot test and for the values stored; the multipliers come from the rows up to NP (the early
-// rows). So a batch of up to eight heavy columns is worked one by one in the early rows alone,
+// rows). So a batch of up to sixteen heavy columns is worked one by one in the early rows alone,
 // reading only the early entries of each step's L part (kept apart as the steps are done), with
 // the pivot that the early candidates choose (the row of smallest IP among the acceptable ones;
 // a late row's IP is larger than any early row's). Its late rows are then worked together in
@@ -1278,7 +1280,7 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
 // its batch and is chosen once whole. Every row gets the same products in the same order as one
 // column at a time: the factors are the same.
 
-// work[(rows[q] - late) * lanes + l] += fact[q] * u[l] for the lanes l in `mask` and the rows
+// work[(rows[q] - late) * batch_lanes + l] += fact[q] * u[l] for the lanes l in `mask` and the rows
 // after `late`; u[l] is zero for the other lanes and fact finite. The early rows are read from
 // row 0, which stays zero, and written to row `trash`, which nothing reads.
 void late_update_plain(const i32* rows, const float* fact, i32 count, i32 late, i32 trash,
@@ -1286,9 +1288,9 @@ void late_update_plain(const i32* rows, const float* fact, i32 count, i32 late, 
   (void)trash;
   for (i32 q = 0; q < count; ++q) {
     if (rows[q] <= late) continue;
-    float* const row = work + static_cast<std::ptrdiff_t>(rows[q] - late) * lanes;
+    float* const row = work + static_cast<std::ptrdiff_t>(rows[q] - late) * batch_lanes;
     const float f = fact[q];
-    for (i32 l = 0; l < lanes; ++l)
+    for (i32 l = 0; l < batch_lanes; ++l)
       if (mask >> l & 1u) row[l] += f * u[l];
   }
 }
@@ -1299,20 +1301,47 @@ __attribute__((target("avx2"))) void late_update_avx2(const i32* rows, const flo
   // Every lane takes the product, as in lane_update_avx2; an early row's sum is 0 + f * u, the
   // product alone (which one column at a time also computes), and goes nowhere.
   (void)mask;
-  const __m256 uv = _mm256_loadu_ps(u);
-#define VZ_LATE_FROM(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : 0) * lanes)
-#define VZ_LATE_TO(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : trash) * lanes)
-#define VZ_LATE_ADD(x, q) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(fact[q]), uv))
+  const __m256 ua = _mm256_loadu_ps(u), ub = _mm256_loadu_ps(u + 8);
+#define VZ_LATE_FROM(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : 0) * batch_lanes)
+#define VZ_LATE_TO(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : trash) * batch_lanes)
+#define VZ_LATE_ADD(x, q, uv) _mm256_add_ps(x, _mm256_mul_ps(_mm256_set1_ps(fact[q]), uv))
+  i32 q = 0;
+  for (; q + 2 <= count; q += 2) {
+    const float *f0 = VZ_LATE_FROM(q), *f1 = VZ_LATE_FROM(q + 1);
+    const __m256 x0 = _mm256_load_ps(f0), y0 = _mm256_load_ps(f0 + 8), x1 = _mm256_load_ps(f1),
+                 y1 = _mm256_load_ps(f1 + 8);
+    float *t0 = VZ_LATE_TO(q), *t1 = VZ_LATE_TO(q + 1);
+    _mm256_store_ps(t0, VZ_LATE_ADD(x0, q, ua));
+    _mm256_store_ps(t0 + 8, VZ_LATE_ADD(y0, q, ub));
+    _mm256_store_ps(t1, VZ_LATE_ADD(x1, q + 1, ua));
+    _mm256_store_ps(t1 + 8, VZ_LATE_ADD(y1, q + 1, ub));
+  }
+  for (; q < count; ++q) {
+    const float* f = VZ_LATE_FROM(q);
+    const __m256 x = _mm256_load_ps(f), y = _mm256_load_ps(f + 8);
+    float* t = VZ_LATE_TO(q);
+    _mm256_store_ps(t, VZ_LATE_ADD(x, q, ua));
+    _mm256_store_ps(t + 8, VZ_LATE_ADD(y, q, ub));
+  }
+#undef VZ_LATE_ADD
+}
+
+__attribute__((target("avx512f"))) void late_update_avx512(const i32* rows, const float* fact, i32 count,
+                                                           i32 late, i32 trash, float* work,
+                                                           const float* u, std::uint32_t mask) {
+  (void)mask;
+  const __m512 uv = _mm512_loadu_ps(u);
+#define VZ_LATE_ADD(x, q) _mm512_add_ps(x, _mm512_mul_ps(_mm512_set1_ps(fact[q]), uv))
   i32 q = 0;
   for (; q + 4 <= count; q += 4) {
-    const __m256 x0 = _mm256_load_ps(VZ_LATE_FROM(q)), x1 = _mm256_load_ps(VZ_LATE_FROM(q + 1)),
-                 x2 = _mm256_load_ps(VZ_LATE_FROM(q + 2)), x3 = _mm256_load_ps(VZ_LATE_FROM(q + 3));
-    _mm256_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(x0, q));
-    _mm256_store_ps(VZ_LATE_TO(q + 1), VZ_LATE_ADD(x1, q + 1));
-    _mm256_store_ps(VZ_LATE_TO(q + 2), VZ_LATE_ADD(x2, q + 2));
-    _mm256_store_ps(VZ_LATE_TO(q + 3), VZ_LATE_ADD(x3, q + 3));
+    const __m512 x0 = _mm512_load_ps(VZ_LATE_FROM(q)), x1 = _mm512_load_ps(VZ_LATE_FROM(q + 1)),
+                 x2 = _mm512_load_ps(VZ_LATE_FROM(q + 2)), x3 = _mm512_load_ps(VZ_LATE_FROM(q + 3));
+    _mm512_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(x0, q));
+    _mm512_store_ps(VZ_LATE_TO(q + 1), VZ_LATE_ADD(x1, q + 1));
+    _mm512_store_ps(VZ_LATE_TO(q + 2), VZ_LATE_ADD(x2, q + 2));
+    _mm512_store_ps(VZ_LATE_TO(q + 3), VZ_LATE_ADD(x3, q + 3));
   }
-  for (; q < count; ++q) _mm256_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(_mm256_load_ps(VZ_LATE_FROM(q)), q));
+  for (; q < count; ++q) _mm512_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(_mm512_load_ps(VZ_LATE_FROM(q)), q));
 #undef VZ_LATE_ADD
 #undef VZ_LATE_TO
 #undef VZ_LATE_FROM
@@ -1331,7 +1360,8 @@ i32 work_late_rows(block_lu& b) {
   float* const work = lane_base(ahead.lane_store);  // zero between batches (but row trash)
   const i32 trash = b.M - late + 1;
   const bool vectors = vz::has_wide_vectors() && ma50_lanes_in_vectors;
-  i32 pos[lanes], end[lanes];
+  const bool wide = vectors && ma50_lanes_in_512 && vz::has_512_vectors();
+  i32 pos[batch_lanes], end[batch_lanes];
   std::uint32_t active = 0;
   bool usual = true;
   for (i32 l = 0; l < nl; ++l) {
@@ -1339,7 +1369,7 @@ i32 work_late_rows(block_lu& b) {
     const i32 j = b.IQ[1] > 0 ? b.IQ[k] : k;
     const i32 a1 = b.IPTRA[j], a2 = j == N ? b.NE : b.IPTRA[j + 1] - 1;
     for (i32 q = a1; q <= a2; ++q)
-      if (b.IRNA[q] > late) work[static_cast<std::ptrdiff_t>(b.IRNA[q] - late) * lanes + l] = b.AA[q];
+      if (b.IRNA[q] > late) work[static_cast<std::ptrdiff_t>(b.IRNA[q] - late) * batch_lanes + l] = b.AA[q];
     usual &= batch[static_cast<std::size_t>(l)].usual;
     pos[l] = iptru[k];
     end[l] = (k == 1 ? 2 : iptrl[k - 1]) + 1;
@@ -1355,7 +1385,7 @@ i32 work_late_rows(block_lu& b) {
     for (i32 p = e.l0 + 1; p <= e.l0 + e.ncand; ++p) {
       const i32 row = irnf[p];
       if (row <= late) continue;
-      float& w = work[static_cast<std::ptrdiff_t>(row - late) * lanes + l];
+      float& w = work[static_cast<std::ptrdiff_t>(row - late) * batch_lanes + l];
       const float v = w;
       w = 0.0f;
       fact[p] = v;
@@ -1377,7 +1407,7 @@ i32 work_late_rows(block_lu& b) {
       if (active >> l & 1u) c = std::min(c, irnf[pos[l]]);
     const std::size_t sc = static_cast<std::size_t>(c);
     const i32 l1 = iptru[c] + 2, count = iptrl[c] - l1 + 1;
-    alignas(32) float u[lanes] = {};
+    alignas(64) float u[batch_lanes] = {};
     std::uint32_t mask = 0, done = 0;
     for (i32 l = 0; l < nl; ++l) {
       if (!(active >> l & 1u) || irnf[pos[l]] != c) continue;
@@ -1391,13 +1421,14 @@ i32 work_late_rows(block_lu& b) {
     active &= ~done;
     if (mask != 0 && count > 0) {
       if (usual && ahead.finite_early[sc] && ahead.finite_late[sc]) {
-        (vectors ? late_update_avx2 : late_update_plain)(irnf + l1, fact + l1, count, late, trash, work, u, mask);
+        (!vectors ? late_update_plain : wide ? late_update_avx512 : late_update_avx2)(irnf + l1, fact + l1, count,
+                                                                                      late, trash, work, u, mask);
       } else {
         for (i32 l = 0; l < nl; ++l) {
           if (!(mask >> l & 1u)) continue;
           const float ul = u[l];
           for (i32 q = l1; q < l1 + count; ++q)
-            if (irnf[q] > late) work[static_cast<std::ptrdiff_t>(irnf[q] - late) * lanes + l] += fact[q] * ul;
+            if (irnf[q] > late) work[static_cast<std::ptrdiff_t>(irnf[q] - late) * batch_lanes + l] += fact[q] * ul;
         }
       }
     }
@@ -1544,7 +1575,7 @@ bool eliminate_steps(block_lu& b, bool fresh_call) {
       b.IU1 = b.IPTRL[K];
       b.prune_log = true;
       b.prune();
-      if ((static_cast<i32>(ahead.batch.size()) == lanes || K == NP) && !flush_batch(b)) continue;
+      if ((static_cast<i32>(ahead.batch.size()) == batch_lanes || K == NP) && !flush_batch(b)) continue;
       continue;
     }
     if (K == ahead.redo) ahead.redo = 0;

@@ -29,12 +29,12 @@ inline bool ma50_skip_zero_updates = true;
 inline bool ma50_full_columns_together = true;
 // The lanes in vector instructions where the processor has them (AVX2), else one by one.
 inline bool ma50_lanes_in_vectors = true;
-// The full part's sixteen lanes in one 512-bit vector where the processor has them (AVX-512),
-// else in two AVX2 ones.
+// The sixteen lanes of the full part and of a batch in one 512-bit vector where the processor has
+// them (AVX-512), else in two AVX2 ones.
 inline bool ma50_lanes_in_512 = true;
 
 // Heavy sparse columns (JOB 1 in the natural recommended row order) are worked in batches of up
-// to eight: one by one in the rows up to NP, which hold every pivot, then together in lanes in
+// to sixteen: one by one in the rows up to NP, which hold every pivot, then together in lanes in
 // the rows after NP; each pivot is checked once its column is whole, and a batch is taken back
 // from a column whose pivot would have been another. A column is heavy when the one before it
 // read at least `ma50_batch_work` factor entries.
