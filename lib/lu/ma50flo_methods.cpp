@@ -626,12 +626,39 @@ __attribute__((target("avx2"))) std::int32_t update_list_avx2(const std::int32_t
   }
   return n + update_list_plain(rows + p, v + p, len - p, by_row, amult);
 }
+
+__attribute__((target("avx512f"))) std::int32_t update_list_avx512(const std::int32_t* rows, float* v,
+                                                                   std::int32_t len,
+                                                                   const pivot_entry* by_row, float amult) {
+  // Sixteen entries a turn, as in update_list_avx2: the pivot entries of eight rows to a gather,
+  // the values and the slots taken out of the two in the entries' order; only the lanes with a
+  // slot take the product (no other lane forms one) and are stored.
+  const __m512 am = _mm512_set1_ps(amult);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i values = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i slots = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  const void* const base = by_row;
+  std::int32_t n = 0, p = 0;
+  for (; p + 16 <= len; p += 16) {
+    const __m512i r = _mm512_loadu_si512(rows + p);
+    const __m512i lo = _mm512_i32gather_epi64(_mm512_castsi512_si256(r), base, 8);
+    const __m512i hi = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(r, 1), base, 8);
+    const __mmask16 met = _mm512_cmpneq_epi32_mask(_mm512_permutex2var_epi32(lo, slots, hi), zero);
+    if (met == 0) continue;
+    const __m512 pv = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lo, values, hi));
+    const __m512 old = _mm512_loadu_ps(v + p);
+    _mm512_mask_storeu_ps(v + p, met, _mm512_mask_add_ps(old, met, old, _mm512_maskz_mul_ps(met, pv, am)));
+    n += __builtin_popcount(static_cast<unsigned>(met));
+  }
+  return n + update_list_avx2(rows + p, v + p, len - p, by_row, amult);
+}
 #endif
 
 }  // namespace
 
 update_list_fn list_update() {
 #if defined(__x86_64__)
+  if (vz::has_512_vectors() && column_update_in_vectors && column_update_in_512) return update_list_avx512;
   if (vz::has_wide_vectors() && column_update_in_vectors) return update_list_avx2;
 #endif
   return update_list_plain;

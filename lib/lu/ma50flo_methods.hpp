@@ -152,11 +152,13 @@ struct pivot_entry {
 
 // One pass of the column update over a list: each entry v[p] whose row r = rows[p] has slot
 // by_row[r].slot > 0 becomes v[p] + by_row[r].value * amult, the others keep their bits. Returns
-// how many entries had a slot. The vector form (where the processor has it and
-// column_update_in_vectors is on) gives the same values bit for bit.
+// how many entries had a slot. The vector forms (where the processor has them and
+// column_update_in_vectors is on; the 512-bit one also with column_update_in_512) give the same
+// values bit for bit.
 using update_list_fn = std::int32_t (*)(const std::int32_t* rows, float* v, std::int32_t len,
                                         const pivot_entry* by_row, float amult);
 inline bool column_update_in_vectors = true;
+inline bool column_update_in_512 = true;
 update_list_fn list_update();
 
 // Updates column j with the pivot column (row ipiv at position piv_pos of the pivot column),

@@ -8,6 +8,7 @@
 #include <list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lu/lu_views.hpp"
@@ -818,8 +819,8 @@ TEST_F(BlockPivot, WalkOverLongStretchesFollowsTheColumnByColumnModel) {
 // The pass of the column update over one list, in vectors and entry by entry, against the rule
 // written out here: an entry whose row has a slot s > 0 becomes v + pval[s] * amult (one product,
 // one sum, each rounded to float), every other entry keeps its bits (a negative zero too, and
-// under an infinite multiplier). Lists of every length up to 40 cover the part done eight at a
-// time and what is left after it.
+// under an infinite multiplier). Lists of every length up to 40 cover the parts done sixteen and
+// eight at a time and what is left after them.
 TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
   constexpr std::int32_t m = 300;
   std::mt19937 gen(20261230u);
@@ -838,9 +839,10 @@ TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
     if (s != 0) by_row[static_cast<std::size_t>(r)] = {pval[static_cast<std::size_t>(s)], s};
   }
   const float multipliers[] = {0.75f, -1.5f, 0.0f, -0.0f, 1e30f, std::numeric_limits<float>::infinity()};
-  const bool saved = ma50flo_methods::column_update_in_vectors;
-  for (const bool vectors : {false, true}) {
+  const bool saved = ma50flo_methods::column_update_in_vectors, saved_512 = ma50flo_methods::column_update_in_512;
+  for (const auto [vectors, in_512] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
     ma50flo_methods::column_update_in_vectors = vectors;
+    ma50flo_methods::column_update_in_512 = in_512;
     const ma50flo_methods::update_list_fn pass = ma50flo_methods::list_update();
     for (const float amult : multipliers) {
       for (std::int32_t len = 0; len <= 40; ++len) {
@@ -861,7 +863,7 @@ TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
           want[static_cast<std::size_t>(p)] = v[static_cast<std::size_t>(p)] + product;
         }
         const std::int32_t got = pass(rows.data(), v.data(), len, by_row.data(), amult);
-        SCOPED_TRACE("vectors " + std::to_string(vectors) + " multiplier " + std::to_string(amult) +
+        SCOPED_TRACE("vectors " + std::to_string(vectors) + " 512 " + std::to_string(in_512) + " multiplier " + std::to_string(amult) +
                      " length " + std::to_string(len));
         EXPECT_EQ(got, nslot);
         for (std::int32_t p = 0; p < len; ++p)
@@ -872,6 +874,7 @@ TEST_F(BlockPivot, ColumnUpdatePassFollowsTheEntryRule) {
     }
   }
   ma50flo_methods::column_update_in_vectors = saved;
+  ma50flo_methods::column_update_in_512 = saved_512;
 }
 
 namespace {
