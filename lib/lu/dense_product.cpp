@@ -47,6 +47,24 @@ void tile_plain(i32 k, const std::uint64_t*, const std::uint64_t*, const float* 
   take_sums(sum, c, ld, rows, cols);
 }
 
+// The kernels' common parts. The six columns of a tile, each by X(j); and every step set in the
+// steps' words (word w: STEPS_OF(w)), in order, each worked by STEP(t), a whole word without
+// looking at its bits.
+#define VZ_TILE_SIX(X) X(0) X(1) X(2) X(3) X(4) X(5)
+#define VZ_TILE_WALK(STEPS_OF, STEP)                                             \
+  for (i32 w = 0, words = (k + 63) / 64; w < words; ++w) {                       \
+    std::uint64_t bits = STEPS_OF(w);                                            \
+    if (bits == ~std::uint64_t{0}) {                                             \
+      for (i64 t = static_cast<i64>(w) * 64, end = t + 64; t < end; ++t) STEP(t) \
+      continue;                                                                  \
+    }                                                                            \
+    while (bits != 0u) {                                                         \
+      const i64 t = static_cast<i64>(w) * 64 + __builtin_ctzll(bits);            \
+      bits &= bits - 1u;                                                         \
+      STEP(t)                                                                    \
+    }                                                                            \
+  }
+
 // The same sums, eight rows to a vector, each by one fused multiply-add as in the plain form, over
 // the steps where both the tile's rows of L and its columns of U hold a value other than zero
 // (MA and MB: one bit a step). A step left out would add only zeros, and a sum of zeros can
@@ -58,37 +76,22 @@ __attribute__((target("avx2,fma"))) void tile_fused(i32 k, const std::uint64_t* 
   __m256 s0a = _mm256_setzero_ps(), s0b = s0a, s1a = s0a, s1b = s0a, s2a = s0a, s2b = s0a, s3a = s0a,
          s3b = s0a, s4a = s0a, s4b = s0a, s5a = s0a, s5b = s0a;
   const float *b0 = b[0], *b1 = b[1], *b2 = b[2], *b3 = b[3], *b4 = b[4], *b5 = b[5];
-#define VZ_TILE_COLUMN(j, t)                                    \
+#define VZ_TILE_COLUMN(j)                                       \
   {                                                             \
-    const __m256 y = _mm256_broadcast_ss(b##j + (t));           \
+    const __m256 y = _mm256_broadcast_ss(b##j + step);          \
     s##j##a = _mm256_fmadd_ps(xa, y, s##j##a);                  \
     s##j##b = _mm256_fmadd_ps(xb, y, s##j##b);                  \
   }
 #define VZ_TILE_STEP(t)                                                     \
   {                                                                         \
-    const float* at = a + (t) * tile_rows;                                  \
+    const i64 step = (t);                                                   \
+    const float* at = a + step * tile_rows;                                 \
     const __m256 xa = _mm256_loadu_ps(at), xb = _mm256_loadu_ps(at + 8);   \
-    VZ_TILE_COLUMN(0, t)                                                    \
-    VZ_TILE_COLUMN(1, t)                                                    \
-    VZ_TILE_COLUMN(2, t)                                                    \
-    VZ_TILE_COLUMN(3, t)                                                    \
-    VZ_TILE_COLUMN(4, t)                                                    \
-    VZ_TILE_COLUMN(5, t)                                                    \
+    VZ_TILE_SIX(VZ_TILE_COLUMN)                                             \
   }
-  const i32 words = (k + 63) / 64;
-  for (i32 w = 0; w < words; ++w) {
-    std::uint64_t bits = ma[w] & mb[w];
-    if (bits == ~std::uint64_t{0}) {
-      // Every step of the word, in order.
-      for (i64 t = static_cast<i64>(w) * 64, end = t + 64; t < end; ++t) VZ_TILE_STEP(t)
-      continue;
-    }
-    while (bits != 0u) {
-      const i64 t = static_cast<i64>(w) * 64 + __builtin_ctzll(bits);
-      bits &= bits - 1u;
-      VZ_TILE_STEP(t)
-    }
-  }
+#define VZ_TILE_STEPS_OF(w) (ma[w] & mb[w])
+  VZ_TILE_WALK(VZ_TILE_STEPS_OF, VZ_TILE_STEP)
+#undef VZ_TILE_STEPS_OF
 #undef VZ_TILE_STEP
 #undef VZ_TILE_COLUMN
   if (rows == tile_rows && cols == tile_cols) {
@@ -104,12 +107,7 @@ __attribute__((target("avx2,fma"))) void tile_fused(i32 k, const std::uint64_t* 
     VZ_TILE_STORE(cj, s##j##a)                        \
     VZ_TILE_STORE(cj + 8, s##j##b)                    \
   }
-    VZ_TILE_STORE_COLUMN(0)
-    VZ_TILE_STORE_COLUMN(1)
-    VZ_TILE_STORE_COLUMN(2)
-    VZ_TILE_STORE_COLUMN(3)
-    VZ_TILE_STORE_COLUMN(4)
-    VZ_TILE_STORE_COLUMN(5)
+    VZ_TILE_SIX(VZ_TILE_STORE_COLUMN)
 #undef VZ_TILE_STORE_COLUMN
 #undef VZ_TILE_STORE
     return;
@@ -133,36 +131,22 @@ __attribute__((target("avx512f"))) void tile_512(i32 k, const std::uint64_t* ste
   __m512 s0a = _mm512_setzero_ps(), s0b = s0a, s1a = s0a, s1b = s0a, s2a = s0a, s2b = s0a, s3a = s0a,
          s3b = s0a, s4a = s0a, s4b = s0a, s5a = s0a, s5b = s0a;
   const float *b0 = b[0], *b1 = b[1], *b2 = b[2], *b3 = b[3], *b4 = b[4], *b5 = b[5];
-#define VZ_TILE_COLUMN(j, t)                                 \
-  {                                                          \
-    const __m512 y = _mm512_set1_ps(b##j[t]);                \
-    s##j##a = _mm512_fmadd_ps(xa, y, s##j##a);               \
-    if constexpr (Two) s##j##b = _mm512_fmadd_ps(xb, y, s##j##b); \
+#define VZ_TILE_COLUMN(j)                                             \
+  {                                                                   \
+    const __m512 y = _mm512_set1_ps(b##j[step]);                      \
+    s##j##a = _mm512_fmadd_ps(xa, y, s##j##a);                        \
+    if constexpr (Two) s##j##b = _mm512_fmadd_ps(xb, y, s##j##b);     \
   }
-#define VZ_TILE_STEP(t)                                                           \
-  {                                                                               \
-    const __m512 xa = _mm512_loadu_ps(a0 + (t) * tile_rows);                      \
-    [[maybe_unused]] const __m512 xb = Two ? _mm512_loadu_ps(a1 + (t) * tile_rows) : xa; \
-    VZ_TILE_COLUMN(0, t)                                                          \
-    VZ_TILE_COLUMN(1, t)                                                          \
-    VZ_TILE_COLUMN(2, t)                                                          \
-    VZ_TILE_COLUMN(3, t)                                                          \
-    VZ_TILE_COLUMN(4, t)                                                          \
-    VZ_TILE_COLUMN(5, t)                                                          \
+#define VZ_TILE_STEP(t)                                                                  \
+  {                                                                                      \
+    const i64 step = (t);                                                                \
+    const __m512 xa = _mm512_loadu_ps(a0 + step * tile_rows);                            \
+    [[maybe_unused]] const __m512 xb = Two ? _mm512_loadu_ps(a1 + step * tile_rows) : xa; \
+    VZ_TILE_SIX(VZ_TILE_COLUMN)                                                          \
   }
-  const i32 words = (k + 63) / 64;
-  for (i32 w = 0; w < words; ++w) {
-    std::uint64_t bits = steps[w];
-    if (bits == ~std::uint64_t{0}) {
-      for (i64 t = static_cast<i64>(w) * 64, end = t + 64; t < end; ++t) VZ_TILE_STEP(t)
-      continue;
-    }
-    while (bits != 0u) {
-      const i64 t = static_cast<i64>(w) * 64 + __builtin_ctzll(bits);
-      bits &= bits - 1u;
-      VZ_TILE_STEP(t)
-    }
-  }
+#define VZ_TILE_STEPS_OF(w) steps[w]
+  VZ_TILE_WALK(VZ_TILE_STEPS_OF, VZ_TILE_STEP)
+#undef VZ_TILE_STEPS_OF
 #undef VZ_TILE_STEP
 #undef VZ_TILE_COLUMN
   constexpr i32 height = Two ? 2 * tile_rows : tile_rows;
@@ -180,12 +164,7 @@ __attribute__((target("avx512f"))) void tile_512(i32 k, const std::uint64_t* ste
     VZ_TILE_STORE(cj, s##j##a)                               \
     if constexpr (Two) VZ_TILE_STORE(cj + tile_rows, s##j##b) \
   }
-    VZ_TILE_STORE_COLUMN(0)
-    VZ_TILE_STORE_COLUMN(1)
-    VZ_TILE_STORE_COLUMN(2)
-    VZ_TILE_STORE_COLUMN(3)
-    VZ_TILE_STORE_COLUMN(4)
-    VZ_TILE_STORE_COLUMN(5)
+    VZ_TILE_SIX(VZ_TILE_STORE_COLUMN)
 #undef VZ_TILE_STORE_COLUMN
 #undef VZ_TILE_STORE
     return;
@@ -200,6 +179,8 @@ __attribute__((target("avx512f"))) void tile_512(i32 k, const std::uint64_t* ste
     for (i32 i = 0; i < rows; ++i)
       if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
 }
+#undef VZ_TILE_WALK
+#undef VZ_TILE_SIX
 
 // The steps' bits of PLACES rows of L (or columns of U), STRIDE apart, each step STEP on: set
 // where one of them holds a value other than zero (-0 is a zero).
