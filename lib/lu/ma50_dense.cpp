@@ -161,15 +161,16 @@ void dense_lu(level lv, const char* name, std::int32_t m, std::int32_t n, vz::fv
       // columns of the earlier blocks (1..JJ-1) are not read again by this factorisation, so
       // they receive the interchanges of all later blocks at once at the end.
       const std::int32_t active_end = n + k - j - 1;
-      // Applied a few columns at a time, every interchange in order on those columns, so that
+      // Applied eight columns at a time, every interchange in order on those columns, so that
       // the columns stay in cache (the same moves as one row interchange after the other). The
       // rows interchanged lie anywhere in a column: while one group of columns is worked, the
-      // entries the same interchanges reach in the group two on are fetched ahead.
+      // entries the same interchanges reach in the group eight on (64 columns on) are fetched
+      // ahead.
       auto interchange = [&](std::int32_t c1, std::int32_t c2) {
-        constexpr std::int32_t chunk = 32;
+        constexpr std::int32_t chunk = 8;
         for (std::int32_t c0 = c1; c0 <= c2; c0 += chunk) {
           const std::int32_t ce = std::min(c2, c0 + chunk - 1);
-          const std::int32_t ahead = std::min(c2 + 1, c0 + 2 * chunk);
+          const std::int32_t ahead = std::min(c2 + 1, c0 + 8 * chunk);
           const std::int32_t ahead_end = std::min(c2, ahead + chunk - 1);
           for (std::int32_t i = jj; i <= j2; ++i) {
             const std::int32_t r = IPIV(i);
