@@ -489,6 +489,15 @@ bool marked(const void* p, std::size_t bytes) {
     if (std::count(c + at, c + at + 64, mark) != 64) return false;
   return true;
 }
+
+// A take (to write) of the length of HELD, a held block marked by mark_pages, gets that block
+// with its marks, and gives it back.
+void expect_served_by(const vz::array_storage::block& held) {
+  const vz::array_storage::block b = vz::array_storage::take(held.bytes, false);
+  EXPECT_EQ(b.p, held.p);
+  EXPECT_TRUE(marked(b.p, b.bytes));
+  vz::array_storage::give(b);
+}
 #endif
 
 TEST(HeldBlocks, ALargeBlockGivenBackOutsideAScopeServesTheNextTakeOfItsLengthWithItsPagesIn) {
@@ -526,10 +535,7 @@ TEST(HeldBlocks, ALargeBlockGivenBackOutsideAScopeServesTheNextTakeOfItsLengthWi
   const st::block cleared = st::take(24 * mb, true);
   EXPECT_EQ(cleared.p, sparse.p);
   EXPECT_TRUE(all_zero(cleared.p, 4096));
-  const st::block written = st::take(24 * mb, false);
-  EXPECT_EQ(written.p, full.p);
-  EXPECT_TRUE(marked(written.p, written.bytes));
-  st::give(written);
+  expect_served_by(full);
   st::give(cleared);
 #else
   GTEST_SKIP() << "blocks are mapped from the system only on Linux";
@@ -552,10 +558,7 @@ TEST(HeldBlocks, ATakeNoHeldBlockServesGivesBackWhatWouldPassTheMostEverInUse) {
   // 32 MB held beside 24 MB in use fits under it: the block stays held and serves the next take.
   const st::block b = st::take(24 * mb, false);
   mark_pages(b);
-  const st::block again = st::take(32 * mb, false);
-  EXPECT_EQ(again.p, a.p);
-  EXPECT_TRUE(marked(again.p, again.bytes));
-  st::give(again);
+  expect_served_by(a);
   st::give(b);
   // Both held (56 MB); a take of 40 MB gives them both back.
   const st::block c = st::take(40 * mb, false);
@@ -573,10 +576,7 @@ TEST(HeldBlocks, ATakeNoHeldBlockServesGivesBackWhatWouldPassTheMostEverInUse) {
   st::give(d);
   const st::block e = st::take(8 * mb, false);
   EXPECT_TRUE(none_mapped(c.p, 4096));
-  const st::block d_again = st::take(20 * mb, false);
-  EXPECT_EQ(d_again.p, d.p);
-  EXPECT_TRUE(marked(d_again.p, d_again.bytes));
-  st::give(d_again);
+  expect_served_by(d);
   st::give(e);
   // Blocks below 16 MB go back to the system as ever.
   const st::block small = st::take(8 * mb, false);
