@@ -217,10 +217,13 @@ bool all_finite(const float* first, i32 length, i32 count, i32 ld) {
 // of L), copied to its packed form (K by 16) as they are read; those of up to 6 columns of U,
 // eight steps a turn; and whether values are finite, eight a turn.
 __attribute__((target("avx2"))) void mark_and_pack_tile_rows(const float* first, i64 ld, i32 k, std::uint64_t* mask,
-                                                             float* packed) {
+                                                             float* packed, bool fetch_ahead) {
   std::fill(mask, mask + (k + 63) / 64, std::uint64_t{0});
   for (i32 t = 0; t < k; ++t) {
     const float* p = first + t * ld;
+    // The row tile two on, whose steps lie ld apart as these do: a pattern the processor does
+    // not follow.
+    if (fetch_ahead) __builtin_prefetch(p + 2 * tile_rows);
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(packed + static_cast<i64>(t) * tile_rows), a);
@@ -294,6 +297,16 @@ bool finite_values(const float* first, i32 length, i32 count, i32 ld) {
 // The packed row tiles of L of one block (16 tiles of K by 16), kept from call to call: the
 // factorisation that calls the update runs on one thread.
 alignas(64) float packed_rows[static_cast<std::size_t>(block_tiles) * tile_rows * max_steps];
+// Fetches the lines of rows 0 .. rows-1 (at most 32) of `cols` columns from `first`, ld apart,
+// for writing.
+void fetch_rows(const float* first, i32 rows, i32 cols, i64 ld) {
+  for (i32 j = 0; j < cols; ++j) {
+    const float* col = first + static_cast<i64>(j) * ld;
+    __builtin_prefetch(col, 1, 3);
+    if (rows > tile_rows) __builtin_prefetch(col + tile_rows, 1, 3);
+  }
+}
+
 // Zeros read in place of the columns of U past N (a tile of fewer than 6 columns).
 alignas(64) const float no_column[max_steps] = {};
 
@@ -348,7 +361,7 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
           std::copy(all_steps, all_steps + words, row_marks[p]);
 #if defined(__x86_64__)
         else if (packed)
-          mark_and_pack_tile_rows(l + r0, ld, k, row_marks[p], ap);
+          mark_and_pack_tile_rows(l + r0, ld, k, row_marks[p], ap, r0 + 2 * tile_rows < m);
 #endif
         else
           mark_steps(l + r0, height, 1, ld, k, row_marks[p]);
@@ -378,6 +391,9 @@ void subtract(i32 m, i32 n, i32 k, const float* l, const float* u, float* c, i32
           if (!meets(p, q)) continue;
           const i32 r0 = (first + p) * tile_rows;
           float* cp = c + r0 + static_cast<i64>(c0) * ld;
+          // The entries of C that the row tiles two on take are fetched while these are worked:
+          // the columns lie ld apart, which the processor does not follow.
+          if (p + 2 < count) fetch_rows(cp + 2 * tile_rows, std::min(2 * tile_rows, m - r0 - 2 * tile_rows), width, ld);
           if (!wide_tiles) {
             tile(k, row_marks[p], col_marks[q], packed_rows + a_size * p, b, cp, ld, std::min(tile_rows, m - r0),
                  width);

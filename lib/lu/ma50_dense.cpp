@@ -70,9 +70,15 @@ void interchange_done_columns(std::int32_t m, float* a, std::int64_t lda, const 
     const std::int32_t* from = src.data() + lo;
     float* moved = buf.data();
     const std::int32_t len = m - lo;
+    // The entries of a column are taken in no order the processor can foresee, so the next
+    // column's rows are fetched, in order, while this one is moved.
     for (std::int64_t c = starts[b - 1]; c < starts[b]; ++c) {
       float* col = a + (c - 1) * lda;
-      for (std::int32_t s = 0; s < len; ++s) moved[s] = col[from[s]];
+      const float* next = c + 1 < starts[b] ? col + lda + lo : nullptr;
+      for (std::int32_t s0 = 0; s0 < len; s0 += 16) {
+        if (next != nullptr) __builtin_prefetch(next + s0);
+        for (std::int32_t s = s0, e = std::min(len, s0 + 16); s < e; ++s) moved[s] = col[from[s]];
+      }
       std::copy(moved, moved + len, col + lo);
     }
   }

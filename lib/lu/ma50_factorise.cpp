@@ -1229,7 +1229,14 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
           u[l] = ul;
           mask |= 1u << l;
         }
-        if (--pos[l] < end[l]) active &= ~(1u << l);
+        if (--pos[l] < end[l]) {
+          active &= ~(1u << l);
+        } else if (pos[l] % 16 == 0 && pos[l] - 16 >= end[l]) {
+          // A lane's U list is read from its end, one entry a step that reaches it, sixteen lists
+          // at once: the line before is fetched as this one starts.
+          __builtin_prefetch(irnf + pos[l] - 16);
+          __builtin_prefetch(fact + pos[l] - 16, 1);
+        }
       }
       if (mask == 0 || count <= 0) continue;
       if (!plain && finite[c] != 0) {
@@ -1242,14 +1249,14 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
         }
       }
     }
-    // The full part's columns; every other row the lanes touched was a pivot row, cleared.
-    for (i32 l = 0; l < nl; ++l) {
-      float* const out = block + static_cast<i64>(column(k0 + l) - NP - 1) * MF;
-      for (i32 t = 0; t < MF; ++t) {
-        float& w = work[static_cast<std::ptrdiff_t>(rows[t]) * W + l];
-        out[t] = w;
-        w = 0.0f;
-      }
+    // The full part's columns; every other row the lanes touched was a pivot row, cleared. A
+    // row's lanes are one line: each is read once for all its columns.
+    float* out[W];
+    for (i32 l = 0; l < nl; ++l) out[l] = block + static_cast<i64>(column(k0 + l) - NP - 1) * MF;
+    for (i32 t = 0; t < MF; ++t) {
+      float* const w = work + static_cast<std::ptrdiff_t>(rows[t]) * W;
+      for (i32 l = 0; l < nl; ++l) out[l][t] = w[l];
+      std::fill(w, w + W, 0.0f);
     }
   }
 }
