@@ -26,8 +26,10 @@ constexpr i32 chunk_tiles = 256;
 // The steps' bits of a tile, one word per 64 steps.
 constexpr i32 max_words = (max_steps + 63) / 64;
 
-// C(rows, cols) -= a tile's sums; an entry whose sum is zero keeps its value.
-void take_sums(const float (&sum)[tile_cols][tile_rows], float* c, i32 ld, i32 rows, i32 cols) {
+// C(rows, cols) -= a tile's sums (H rows to a column: one row tile or two); an entry whose sum is
+// zero keeps its value.
+template <i32 H>
+void take_sums(const float (&sum)[tile_cols][H], float* c, i32 ld, i32 rows, i32 cols) {
   for (i32 j = 0; j < cols; ++j)
     for (i32 i = 0; i < rows; ++i)
       if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
@@ -175,9 +177,7 @@ __attribute__((target("avx512f"))) void tile_512(i32 k, const std::uint64_t* ste
     _mm512_store_ps(sum[j], all[2 * j]);
     _mm512_store_ps(sum[j] + tile_rows, all[2 * j + 1]);
   }
-  for (i32 j = 0; j < cols; ++j)
-    for (i32 i = 0; i < rows; ++i)
-      if (sum[j][i] != 0.0f) c[i + static_cast<i64>(j) * ld] -= sum[j][i];
+  take_sums(sum, c, ld, rows, cols);
 }
 #undef VZ_TILE_WALK
 #undef VZ_TILE_SIX
