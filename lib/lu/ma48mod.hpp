@@ -79,8 +79,9 @@ inline std::int64_t values_placed = 0;
 inline bool diagonals_from_analysis = true;
 inline std::int64_t diagonals_taken = 0;
 // On (the default): an analysis that reuses the last one's structure lends the pivot replays
-// the room of IRN(NE+1 .. 2NE) outside the rows of the non-triangular blocks for their lists;
-// off: they take it from a buffer of their own. Both give the same results.
+// room for their lists, the longer of IRN(NE+1 .. 2NE) outside the rows of the non-triangular
+// blocks and the values past the block form, A(2NE+1 .. LA); off: they take it from a buffer
+// of their own. Both give the same results.
 inline bool lend_form_room = true;
 
 // Bytes of block-pool spares of each small size class an analysis leaves for the next one (the

@@ -1483,11 +1483,13 @@ TEST_F(ReuseShortcuts, ReuseWhoseBlockOrdersChangeGivesTheBuiltForm) {
 }
 
 
-// The replays' lists take their room in the block form's rows past the entries, outside the
-// rows of the non-triangular blocks, which the replays still read. Blocks at the start of the
-// form, between short triangular runs, and a sparse block of 150 columns (whose lists are the
-// longest), over calls in a row whose replays run to the end or break off before it: each call
-// gives what the full block analysis gives, and the lists lay in that room.
+// The replays' lists take their room past the entries: in the block form's rows outside the
+// rows of the non-triangular blocks, which the replays still read, or in the values past the
+// block form, where the last factorisation's factors lie. Blocks at the start of the form,
+// between short triangular runs, a sparse block of 150 columns (whose lists are the longest),
+// and a regional system whose one large block leaves the form no spare room but whose factors
+// fill the store, over calls in a row whose replays run to the end or break off before it:
+// each call gives what the full block analysis gives, and the lists lay in that room.
 TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalysisResult) {
   std::vector<coo_matrix> mats = read_shared_matrices();
   ASSERT_FALSE(mats.empty());
@@ -1496,14 +1498,18 @@ TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalys
   mats.push_back(bidiagonal_with_blocks(4000, {{5, 150}, {3000, 4}}));
   mats.push_back(bidiagonal_with_blocks(4000, {{3, 4}, {2500, 150}}));
   mats.push_back(bidiagonal_with_blocks(4000, {{3851, 150}}));
+  vz::lutool::econ_shape shape;
+  shape.order = 3000;
+  mats.push_back(vz::lutool::econ_matrix(shape));
   const double scatters[] = {1e-3, 0.0, 0.9, 1e-4, 0.5};
   std::vector<outcome> runs[2];  // the full block analyses; the replays
   int partial = 0;
-  std::int64_t lent = 0;
+  std::int64_t lent = 0, lent_regional = 0;
   for (int replay = 0; replay < 2; ++replay) {
     const std::int64_t lent_before = m_ma50flo::replays_in_lent_room();
     std::uint32_t seed = 521288629u;
     for (const coo_matrix& a : mats) {
+      const std::int64_t lent_matrix = m_ma50flo::replays_in_lent_room();
       // Each matrix from a clean state: the replays' need of an earlier, larger one is not known.
       vz::state::reset_all();
       m_ma50flo::replay_saved_pivots_first = replay == 1;
@@ -1516,6 +1522,7 @@ TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalys
         if (runs[replay].back().messages.find(" Only part of previous pivots have been reused") != std::string::npos)
           ++partial;
       }
+      if (&a == &mats.back()) lent_regional = m_ma50flo::replays_in_lent_room() - lent_matrix;
     }
     if (replay == 0) {
       EXPECT_EQ(m_ma50flo::replays_in_lent_room(), lent_before);
@@ -1524,6 +1531,9 @@ TEST_F(ReuseShortcuts, ReplaysWithTheirListsInTheBlockFormsRoomGiveTheFullAnalys
   }
   EXPECT_GT(partial, 0);
   EXPECT_GT(lent, 0);
+  // Each call after the regional system's first replays its pivots, every time in that room
+  // (not only the first replay, which does not yet know what its lists take).
+  EXPECT_EQ(lent_regional, static_cast<std::int64_t>(std::size(scatters)));
   expect_call_by_call(runs[1], runs[0], "call");
 }
 
