@@ -2304,25 +2304,25 @@ void reuse_last(analysis& an) {
   // come out the same, the kept orders are written again as they were).
   an.results.swap(last.results);
   const std::int64_t replayed_before = m_ma50flo::replays_finished();
-  // The replays' lists take their room past NE, which the block analyses only read where the
-  // non-triangular blocks' rows and values lie and the factorisation writes before it reads: in
-  // IRN(NE+1 .. 2NE) outside those rows, or, where it is longer, in the values past the block
-  // form, A(2NE+1 .. LA), where the last factorisation's factors lie (the store the
-  // factorisation grew to is filled whole as it is obtained). The pages are those the last
-  // analysis and factorisation touched, not fresh ones: a block whose factors filled the store
-  // finds its lists' room there. (Taken back however the block analyses end: the whole analysis
-  // needs that room.)
+  // The replays' lists take their room past NE, which the block analyses read only in the rows
+  // and values of the non-triangular blocks, and which the factorisation writes before it reads
+  // it: IRN(NE+1 .. 2NE) outside those rows, or the values past the block form, A(2NE+1 .. LA),
+  // where that is longer. Both lie on pages the last analysis and factorisation touched (the
+  // value array is filled whole when it is obtained), not fresh ones. (Taken back however the
+  // block analyses end: the whole analysis needs that room.)
   {
     struct lent_room {
       ~lent_room() { m_ma50flo::replay_scratch(nullptr, 0); }
     } const room;
-    const std::int64_t past_form = std::min<std::int64_t>(an.la, an.av.size()) - 2 * static_cast<std::int64_t>(ne);
-    if (lend_form_room && past_form > spare_end - spare_begin)
-      m_ma50flo::replay_scratch(an.av.data() + 2 * static_cast<std::size_t>(ne),
-                                sizeof(float) * static_cast<std::size_t>(past_form));
-    else if (lend_form_room && spare_end > spare_begin)
-      m_ma50flo::replay_scratch(an.irnv.data() + ne + spare_begin - 1,
-                                sizeof(i32) * static_cast<std::size_t>(spare_end - spare_begin));
+    if (lend_form_room) {
+      const std::int64_t past_form = std::min<std::int64_t>(an.la, an.av.size()) - 2 * static_cast<std::int64_t>(ne);
+      if (past_form > spare_end - spare_begin)
+        m_ma50flo::replay_scratch(an.av.data() + 2 * static_cast<std::size_t>(ne),
+                                  sizeof(float) * static_cast<std::size_t>(past_form));
+      else if (spare_end > spare_begin)
+        m_ma50flo::replay_scratch(an.irnv.data() + ne + spare_begin - 1,
+                                  sizeof(i32) * static_cast<std::size_t>(spare_end - spare_begin));
+    }
     an.block_analyses(nullptr, kept_work, starts, &last.plan, &tri_above);
   }
   // Every block replayed (writing nothing of the block form): the form holds the values of the
