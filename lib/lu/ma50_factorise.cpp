@@ -1156,6 +1156,115 @@ lane_update_fn lane_update() {
 
 bool usual_value(float a) { return std::isfinite(a) && !(a == 0.0f && std::signbit(a)); }
 
+// ---- Zeros in the L parts ------------------------------------------------------------------
+//
+// The factors keep every entry the structure gives, and the L parts of a block that fills hold
+// many that are exactly zero. Such an entry adds +0 or -0 to every lane of a round whose
+// multipliers are all finite, which leaves each value as it is (the lanes never hold -0) and
+// raises no flag: those rounds read only the entries that are not zero. So before the first
+// group, each L part that some round reads and that holds a zero is put with its entries that
+// are not zero first and its zeros after them, each in their order, a bit for each of its
+// positions recording which held what; after the last group it is put back as it was, bit for
+// bit. A round with a multiplier that is not finite (0 times it is not a number) reads the part
+// whole: its entries lie in rows of their own, so their order within it changes no value.
+
+// The sparse steps' L parts as the rounds read them, by step: how many entries a round with
+// finite multipliers reads (the whole part where it holds no zero), and the first bit of its
+// positions in `bits` (-1 where it is as it was); a set bit marks a position that held an entry
+// that is not zero. Kept for one call of full_columns_together.
+struct zeros_moved {
+  std::vector<i32> nonzero;
+  std::vector<i32> first_bit;  // fewer than the factors' positions
+  std::vector<std::uint64_t> bits;
+  std::vector<i32> zero_rows;  // the zeros of one L part on their way
+  std::vector<float> zero_vals;
+};
+
+// Puts the L parts of the steps marked in z.nonzero (0; -1 for the others) with their zeros
+// last, and sets z.nonzero to the count a round reads.
+void zeros_last(block_lu& b, zeros_moved& zm) {
+  const i32 NP = b.NP;
+  i32* const irnf = b.IRNF;
+  float* const fact = b.FACT;
+  std::vector<i32>& nonzero = zm.nonzero;
+  std::vector<i32>& first_bit = zm.first_bit;
+  first_bit.assign(static_cast<std::size_t>(NP) + 1, -1);
+  i64 bits = 0;
+  i32 longest = 0;
+  for (i32 c = 1; c <= NP; ++c) {
+    if (nonzero[static_cast<std::size_t>(c)] < 0) continue;
+    const i32 l1 = b.IPTRU[c] + 2, count = b.IPTRL[c] - l1 + 1;
+    i32 n = 0;
+    for (i32 q = l1; q < l1 + count; ++q) n += fact[q] != 0.0f;
+    nonzero[static_cast<std::size_t>(c)] = std::max(count, 0);
+    if (n == count || count <= 0) continue;
+    first_bit[static_cast<std::size_t>(c)] = static_cast<i32>(bits);
+    bits += count;
+    longest = std::max(longest, count);
+  }
+  // All the storage first: nothing is moved until nothing more can fail.
+  zm.bits.assign(static_cast<std::size_t>((bits + 63) / 64), 0);
+  zm.zero_rows.resize(static_cast<std::size_t>(longest));
+  zm.zero_vals.resize(static_cast<std::size_t>(longest));
+  std::uint64_t* const bit = zm.bits.data();
+  i32* const zero_rows = zm.zero_rows.data();
+  float* const zero_vals = zm.zero_vals.data();
+  for (i32 c = 1; c <= NP; ++c) {
+    const i64 f = first_bit[static_cast<std::size_t>(c)];
+    if (f < 0) continue;
+    const i32 l1 = b.IPTRU[c] + 2, count = b.IPTRL[c] - l1 + 1;
+    i32 w = l1, z = 0;
+    for (i32 q = l1; q < l1 + count; ++q) {
+      if (fact[q] != 0.0f) {
+        irnf[w] = irnf[q];
+        fact[w] = fact[q];
+        ++w;
+        const i64 at = f + (q - l1);
+        bit[at / 64] |= std::uint64_t{1} << (at % 64);
+      } else {
+        zero_rows[z] = irnf[q];
+        zero_vals[z] = fact[q];
+        ++z;
+      }
+    }
+    nonzero[static_cast<std::size_t>(c)] = w - l1;
+    std::copy(zero_rows, zero_rows + z, irnf + w);
+    std::copy(zero_vals, zero_vals + z, fact + w);
+  }
+}
+
+// Puts back the L parts that zeros_last moved.
+void zeros_back(block_lu& b, zeros_moved& zm) {
+  i32* const irnf = b.IRNF;
+  float* const fact = b.FACT;
+  const std::uint64_t* const bit = zm.bits.data();
+  i32* const zero_rows = zm.zero_rows.data();
+  float* const zero_vals = zm.zero_vals.data();
+  for (i32 c = 1; c <= b.NP; ++c) {
+    const i64 f = zm.first_bit[static_cast<std::size_t>(c)];
+    if (f < 0) continue;
+    const i32 l1 = b.IPTRU[c] + 2, count = b.IPTRL[c] - l1 + 1;
+    i32 nz = zm.nonzero[static_cast<std::size_t>(c)];
+    i32 z = count - nz;  // zeros_last made room for as many
+    std::copy(irnf + l1 + nz, irnf + l1 + count, zero_rows);
+    std::copy(fact + l1 + nz, fact + l1 + count, zero_vals);
+    // From the end: an entry that is not zero only moves up, over zeros already taken away.
+    for (i32 p = count - 1; p >= 0; --p) {
+      const i64 at = f + p;
+      if (bit[at / 64] >> (at % 64) & 1u) {
+        --nz;
+        irnf[l1 + p] = irnf[l1 + nz];
+        fact[l1 + p] = fact[l1 + nz];
+      } else {
+        --z;
+        irnf[l1 + p] = zero_rows[z];
+        fact[l1 + p] = zero_vals[z];
+      }
+    }
+    zm.first_bit[static_cast<std::size_t>(c)] = -1;
+  }
+}
+
 // Computes the U values and the full-part columns of the steps NP+1 .. N from their U lists (the
 // steps, by position, of each column: the last position first), the L parts of the sparse steps
 // and the matrix; the full part's column k - NP goes to block + (k - NP - 1) * MF, its rows
@@ -1171,12 +1280,15 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
   float rinfo = b.RINFO;
   std::vector<std::pair<i32, i32>>& order = together_order;
   order.resize(static_cast<std::size_t>(N - NP));
+  zeros_moved zm;
+  zm.nonzero.assign(static_cast<std::size_t>(NP) + 1, -1);
   for (i32 k = NP + 1; k <= N; ++k) {
     i32 last = 0;
     for (i32 p = iptru[k]; p >= first_u(k); --p) {
       const i32 c = irnf[p];
       rinfo += static_cast<float>(1 + 2 * (iptrl[c] - iptru[c] - 1));
       last = std::max(last, c);
+      zm.nonzero[static_cast<std::size_t>(c)] = 0;
     }
     order[static_cast<std::size_t>(k - NP - 1)] = {last, k};
   }
@@ -1188,6 +1300,13 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
   const std::uint8_t* const finite = finite_work.data();
   const lane_update_fn update = lane_update<W>();
   const float drop_tol = b.CNTL[3];
+  zeros_last(b, zm);
+  struct put_back {
+    block_lu& b;
+    zeros_moved& zm;
+    ~put_back() { zeros_back(b, zm); }
+  } const back{b, zm};
+  const i32* const nonzero = zm.nonzero.data();
   for (i32 k0 = NP + 1; k0 <= N; k0 += W) {
     const i32 nl = std::min(W, N - k0 + 1);
     i32 pos[W], end[W];
@@ -1240,7 +1359,9 @@ void full_columns_together(block_lu& b, float* block, const i32* rows) {
       }
       if (mask == 0 || count <= 0) continue;
       if (!plain && finite[c] != 0) {
-        update(irnf + l1, fact + l1, count, work, u, mask);
+        bool finite_u = true;
+        for (i32 l = 0; l < W; ++l) finite_u &= std::isfinite(u[l]);
+        update(irnf + l1, fact + l1, finite_u ? nonzero[c] : count, work, u, mask);
       } else {
         for (i32 l = 0; l < nl; ++l) {
           if (!(mask >> l & 1u)) continue;

@@ -391,7 +391,8 @@ struct same_case {
 // give many zero multipliers, with negative zeros and values that are not finite, full parts of
 // 1 to 21 columns (whole and partial groups of lanes), late rows that outweigh the recommended
 // pivots (batches taken back), after stops for space (also among the full part's columns),
-// JOB 3, JOB 2 and the plain variant, whichever way the steps' L parts are found, whether the
+// JOB 3, JOB 2 and the plain variant, a multiplier that overflows where the L part it meets
+// holds a zero, whichever way the steps' L parts are found, whether the
 // lanes go in vector instructions (the full part's sixteen in one 512-bit vector or in two
 // 256-bit ones, whose rounds may leave a half alone) or one by one, and whether all sparse
 // columns go in batches or only those after a column that read 40 entries.
@@ -418,6 +419,7 @@ TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
       {"late_rows_heavy_all_sparse", 90, 60, 60, 0.08, 2, 0, 40, false, false},
       {"late_rows_heavy_minus_zeros", 80, 80, 50, 0.08, 3, 1, 40, false, false},
       {"late_rows_dominant", 100, 100, 60, 0.1, 4, 0, 300, false, false},
+      {"multiplier_overflows_over_zeros", 30, 30, 10, 0.0, 0, 5, 1, false, false},
   };
   const form reference{false, false, 2147483647};
   const form forms[] = {{true, false, 2147483647},        {false, true, 2147483647},
@@ -441,6 +443,20 @@ TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
         b.aa.push_back(2.0f + 0.1f * j);
         b.irna.push_back(j);
         if (j == 1) b.aa.push_back(std::numeric_limits<float>::quiet_NaN()), b.irna.push_back(2);
+      }
+    }
+    if (c.special == 5) {
+      // Step 1's L part is one explicit zero (row 2). Columns 12, 16, 20 and 24 of the full part
+      // hold 3e38 in the pivot row: their multiplier of step 1, 3e38 / 0.25, overflows, and 0
+      // times it makes row 2 not a number, which step 2 then meets.
+      b = block{};
+      b.m = b.n = c.n;
+      for (int j = 1; j <= c.n; ++j) {
+        b.iptra.push_back(b.ne() + 1);
+        if (j > c.np && j % 4 == 0) b.aa.push_back(3e38f), b.irna.push_back(1);
+        b.aa.push_back(j == 1 ? 0.25f : 2.0f + 0.1f * j);
+        b.irna.push_back(j);
+        if (j == 1) b.aa.push_back(0.0f), b.irna.push_back(2);
       }
     }
     int offdiag = 0, zeros = 0;
