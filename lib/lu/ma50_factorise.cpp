@@ -1454,25 +1454,48 @@ __attribute__((target("avx2"))) void late_update_avx2(const i32* rows, const flo
 #undef VZ_LATE_ADD
 }
 
+// As late_update_avx2, in one 512-bit vector a row. Where every u is finite, the entries of
+// early rows, whose sums go nowhere, and the entries that are exactly zero, which leave every
+// lane as it is (see "Zeros in the L parts"), are left out: a stretch of the part at a time is
+// first packed to the others. Where a u is not finite, every entry goes in, as in
+// late_update_avx2.
 __attribute__((target("avx512f"))) void late_update_avx512(const i32* rows, const float* fact, i32 count,
                                                            i32 late, i32 trash, float* work,
                                                            const float* u, std::uint32_t mask) {
   (void)mask;
   const __m512 uv = _mm512_loadu_ps(u);
-#define VZ_LATE_ADD(x, q) _mm512_add_ps(x, _mm512_mul_ps(_mm512_set1_ps(fact[q]), uv))
-  i32 q = 0;
-  for (; q + 4 <= count; q += 4) {
-    const __m512 x0 = _mm512_load_ps(VZ_LATE_FROM(q)), x1 = _mm512_load_ps(VZ_LATE_FROM(q + 1)),
-                 x2 = _mm512_load_ps(VZ_LATE_FROM(q + 2)), x3 = _mm512_load_ps(VZ_LATE_FROM(q + 3));
-    _mm512_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(x0, q));
-    _mm512_store_ps(VZ_LATE_TO(q + 1), VZ_LATE_ADD(x1, q + 1));
-    _mm512_store_ps(VZ_LATE_TO(q + 2), VZ_LATE_ADD(x2, q + 2));
-    _mm512_store_ps(VZ_LATE_TO(q + 3), VZ_LATE_ADD(x3, q + 3));
-  }
-  for (; q < count; ++q) _mm512_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(_mm512_load_ps(VZ_LATE_FROM(q)), q));
-#undef VZ_LATE_ADD
+  const __mmask16 finite_u =
+      _mm512_cmp_ps_mask(_mm512_abs_ps(uv), _mm512_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
+  if (finite_u != 0xffff) {
+#define VZ_LATE_ADD(x, f) _mm512_add_ps(x, _mm512_mul_ps(_mm512_set1_ps(f), uv))
+#define VZ_LATE_FROM(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : 0) * batch_lanes)
+#define VZ_LATE_TO(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : trash) * batch_lanes)
+    for (i32 q = 0; q < count; ++q)
+      _mm512_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(_mm512_load_ps(VZ_LATE_FROM(q)), fact[q]));
 #undef VZ_LATE_TO
 #undef VZ_LATE_FROM
+#undef VZ_LATE_ADD
+    return;
+  }
+  constexpr i32 stretch = 256;
+  alignas(64) i32 at[stretch + 16];
+  alignas(64) float f[stretch + 16];
+  const __m512i late_v = _mm512_set1_epi32(late);
+  for (i32 s = 0; s < count; s += stretch) {
+    const i32 len = std::min(stretch, count - s);
+    i32 n = 0;
+    for (i32 q = 0; q < len; q += 16) {
+      const __mmask16 in = len - q >= 16 ? __mmask16{0xffff} : static_cast<__mmask16>((1u << (len - q)) - 1u);
+      const __m512i r = _mm512_maskz_loadu_epi32(in, rows + s + q);
+      const __m512 v = _mm512_maskz_loadu_ps(in, fact + s + q);
+      const __mmask16 kept = _mm512_mask_cmp_ps_mask(_mm512_mask_cmpgt_epi32_mask(in, r, late_v), v,
+                                                     _mm512_setzero_ps(), _CMP_NEQ_UQ);
+      _mm512_storeu_si512(at + n, _mm512_maskz_compress_epi32(kept, _mm512_sub_epi32(r, late_v)));
+      _mm512_storeu_ps(f + n, _mm512_maskz_compress_ps(kept, v));
+      n += __builtin_popcount(kept);
+    }
+    lane_update_avx512(at, f, n, work, u, mask);  // the rows kept, from row late + 1 on
+  }
 }
 
 // The late rows of the open batch's columns; returns the first of them (its place in the batch;

@@ -446,17 +446,18 @@ TEST(BlockFactorise, EveryFormOfTheWorkGivesTheSameFactors) {
       }
     }
     if (c.special == 5) {
-      // Step 1's L part is one explicit zero (row 2). Columns 12, 16, 20 and 24 of the full part
-      // hold 3e38 in the pivot row: their multiplier of step 1, 3e38 / 0.25, overflows, and 0
-      // times it makes row 2 not a number, which step 2 then meets.
+      // Step 1's L part is two explicit zeros, in rows 2 and 25 (an early row and a late one).
+      // Columns 4 and 8 (sparse) and 12, 16, 20 and 24 (full) hold 3e38 in the pivot row: their
+      // multiplier of step 1, 3e38 / 0.25, overflows, and 0 times it makes rows 2 and 25 not a
+      // number, which step 2 then meets.
       b = block{};
       b.m = b.n = c.n;
       for (int j = 1; j <= c.n; ++j) {
         b.iptra.push_back(b.ne() + 1);
-        if (j > c.np && j % 4 == 0) b.aa.push_back(3e38f), b.irna.push_back(1);
+        if (j % 4 == 0) b.aa.push_back(3e38f), b.irna.push_back(1);
         b.aa.push_back(j == 1 ? 0.25f : 2.0f + 0.1f * j);
         b.irna.push_back(j);
-        if (j == 1) b.aa.push_back(0.0f), b.irna.push_back(2);
+        if (j == 1) b.aa.push_back(0.0f), b.irna.push_back(2), b.aa.push_back(0.0f), b.irna.push_back(25);
       }
     }
     int offdiag = 0, zeros = 0;
