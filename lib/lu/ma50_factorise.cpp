@@ -1261,7 +1261,6 @@ void zeros_back(block_lu& b, zeros_moved& zm) {
         fact[l1 + p] = zero_vals[z];
       }
     }
-    zm.first_bit[static_cast<std::size_t>(c)] = -1;
   }
 }
 
@@ -1468,8 +1467,6 @@ __attribute__((target("avx512f"))) void late_update_avx512(const i32* rows, cons
       _mm512_cmp_ps_mask(_mm512_abs_ps(uv), _mm512_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
   if (finite_u != 0xffff) {
 #define VZ_LATE_ADD(x, f) _mm512_add_ps(x, _mm512_mul_ps(_mm512_set1_ps(f), uv))
-#define VZ_LATE_FROM(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : 0) * batch_lanes)
-#define VZ_LATE_TO(q) (work + static_cast<std::ptrdiff_t>(rows[q] > late ? rows[q] - late : trash) * batch_lanes)
     for (i32 q = 0; q < count; ++q)
       _mm512_store_ps(VZ_LATE_TO(q), VZ_LATE_ADD(_mm512_load_ps(VZ_LATE_FROM(q)), fact[q]));
 #undef VZ_LATE_TO
